@@ -1,0 +1,19 @@
+// The headless player: runs the game from a scene at a fixed frame step, as fast as the machine goes,
+// printing each log line with its game time and a summary at the end.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+struct PlayOptions {
+    std::string scene;      // empty: the project's start scene
+    double seconds = 30;    // unscaled seconds of play
+    double step = 1.0 / 60; // s per frame
+    std::string dataFolder; // empty: the per-user data folder
+};
+
+// The process exit status: 0 after a run, 2 when it cannot start (unknown scene, unreadable file).
+int Play(const PlayOptions& options);
+
+} // namespace app

@@ -1,0 +1,595 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/AssetDatabase.h"
+#include "engine/scene/Project.h"
+#include "engine/scene/SceneManager.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+std::filesystem::path DefaultScenesRoot() {
+    if (const char* env = std::getenv("AFTERHOURS_SCENES"); env && *env) return env;
+#ifdef AFTERHOURS_SOURCE_DIR
+    return std::filesystem::path(AFTERHOURS_SOURCE_DIR) / "scenes";
+#else
+    return "scenes";
+#endif
+}
+
+std::filesystem::path MakeTemporaryFolder() {
+    static std::atomic<int> counter{0};
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("afterhours-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+class RemapContext final : public CopyContext {
+public:
+    explicit RemapContext(const std::unordered_map<const Object*, Object*>& map) : map(map) {}
+    Object* Remap(Object* source) const override {
+        auto it = map.find(source);
+        return it == map.end() ? source : it->second;
+    }
+
+private:
+    const std::unordered_map<const Object*, Object*>& map;
+};
+
+} // namespace
+
+World::World(WorldOptions options) {
+    scenesRoot = options.scenesRoot.empty() ? DefaultScenesRoot() : options.scenesRoot;
+    project = std::make_unique<Project>();
+    if (options.loadProject) project->Load(scenesRoot / "project.json");
+    time.fixedDeltaTime = project->fixedDeltaTime;
+    if (options.dataFolder.empty()) {
+        temporaryDataFolder = MakeTemporaryFolder();
+        dataFolder = std::make_unique<DataFolder>(temporaryDataFolder);
+    } else {
+        dataFolder = std::make_unique<DataFolder>(options.dataFolder);
+    }
+    prefs = std::make_unique<PreferenceStore>(*dataFolder);
+    prefs->Load();
+    application = std::make_unique<Application>();
+    assets = std::make_unique<AssetDatabase>(*this);
+    scenes = std::make_unique<SceneManager>(*this);
+    Log::SetClock([this] { return time.time; });
+}
+
+World::~World() {
+    RunDeferredDestroys();
+    for (auto& object : objects)
+        if (object) object->persistent = false;
+    UnloadSceneObjects();
+    scenes.reset();
+    assets.reset();
+    systems.clear();
+    Log::SetClock(nullptr);
+    prefs.reset();
+    dataFolder.reset();
+    if (!temporaryDataFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporaryDataFolder, ignored);
+    }
+}
+
+// ---- Frames ----
+
+void World::Step(float unscaledDelta) {
+    if (!(unscaledDelta >= 0)) unscaledDelta = 0;
+    ++time.frameCount;
+    time.unscaledDeltaTime = unscaledDelta;
+    time.deltaTime = unscaledDelta * time.timeScale;
+    time.time += time.deltaTime;
+    time.realtimeSinceStartup += unscaledDelta;
+    routines.BeginFrame(time.frameCount, time.deltaTime, unscaledDelta);
+
+    for (WorldSystem* s : Systems()) s->BeginFrame();
+    RunStarts();
+    RunFixedSteps();
+    ForEachRunnable(Component::HookUpdate, [](Component& c) { c.Update(); });
+    routines.RunInvokes();
+    routines.RunRoutines();
+    for (WorldSystem* s : Systems()) s->AfterRoutines();
+    ForEachRunnable(Component::HookLateUpdate, [](Component& c) { c.LateUpdate(); });
+    routines.RunEndOfFrame();
+    RunDeferredDestroys();
+    for (WorldSystem* s : Systems()) s->EndFrame();
+    scenes->ProcessFrame();
+    Compact();
+}
+
+void World::StepSeconds(double seconds, float step) {
+    double elapsed = 0;
+    while (elapsed + 1e-9 < seconds) {
+        Step(step);
+        elapsed += step;
+    }
+}
+
+void World::StepFrames(int frames, float step) {
+    for (int i = 0; i < frames; ++i) Step(step);
+}
+
+void World::SetTimeScale(float scale) { time.timeScale = scale > 0 ? scale : 0.0f; }
+
+void World::RunStarts() {
+    for (std::size_t i = 0; i < pendingStart.size(); ++i) {
+        Component* c = pendingStart[i];
+        if (!c) continue;
+        if (c->destroyed) {
+            pendingStart[i] = nullptr;
+            continue;
+        }
+        if (!c->awoken || !c->enabled || !c->gameObject->activeInHierarchy) continue;
+        pendingStart[i] = nullptr;
+        c->started = true;
+        GuardedCall(c, "Start", [c] { c->Start(); });
+    }
+    std::erase(pendingStart, nullptr);
+}
+
+void World::RunFixedSteps() {
+    const float dt = time.fixedDeltaTime;
+    if (dt <= 0) return;
+    fixedAccumulator += time.deltaTime;
+    const float frameDelta = time.deltaTime;
+    while (fixedAccumulator + 1e-9 >= dt) {
+        fixedAccumulator -= dt;
+        time.inFixedStep = true;
+        time.deltaTime = dt;
+        time.fixedTime += dt;
+        ForEachRunnable(Component::HookFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+        for (WorldSystem* s : Systems()) s->FixedStep();
+        time.deltaTime = frameDelta;
+        time.inFixedStep = false;
+    }
+}
+
+template <class F>
+void World::ForEachRunnable(std::uint8_t hook, F&& call) {
+    const std::size_t count = components.size(); // components added during the pass have not started
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (!c || c->destroyed || !c->started || !c->enabled || !(c->hooks & hook) ||
+            !c->gameObject->activeInHierarchy)
+            continue;
+        GuardedCall(c, "a per-frame call", [&] { call(*c); });
+    }
+}
+
+std::vector<WorldSystem*> World::Systems() const {
+    std::vector<WorldSystem*> list;
+    list.reserve(systems.size());
+    for (const auto& [type, system] : systems) list.push_back(system.get());
+    return list;
+}
+
+// ---- Objects ----
+
+std::unique_ptr<GameObject> World::NewDetachedObject(std::string name) {
+    return std::make_unique<GameObject>(*this, std::move(name));
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    auto object = NewDetachedObject(std::move(name));
+    GameObject& created = *object;
+    if (parent) {
+        created.transform->parent = parent;
+        parent->children.push_back(created.transform);
+        created.activeInHierarchy = parent->GetGameObject().activeInHierarchy;
+    }
+    std::vector<std::unique_ptr<GameObject>> tree;
+    tree.push_back(std::move(object));
+    Adopt(std::move(tree));
+    NotifyTransformChanged();
+    return created;
+}
+
+void World::Adopt(std::vector<std::unique_ptr<GameObject>> tree) {
+    for (auto& object : tree) {
+        object->registered = true;
+        object->worldIndex = objects.size();
+        for (auto& c : object->components) RegisterComponent(*c);
+        objects.push_back(std::move(object));
+    }
+}
+
+void World::RegisterComponent(Component& component) {
+    component.worldIndex = components.size();
+    components.push_back(&component);
+}
+
+void World::CallAwake(Component& c) {
+    c.awoken = true;
+    pendingStart.push_back(&c);
+    GuardedCall(&c, "Awake", [&c] { c.Awake(); });
+}
+
+void World::CallOnEnable(Component& c) {
+    c.enableCalled = true;
+    GuardedCall(&c, "OnEnable", [&c] { c.OnEnable(); });
+}
+
+void World::CallOnDisable(Component& c) {
+    c.enableCalled = false;
+    GuardedCall(&c, "OnDisable", [&c] { c.OnDisable(); });
+}
+
+void World::CreateComponentLifecycle(Component& c) {
+    if (buildingScene || !c.gameObject->activeInHierarchy) return;
+    CallAwake(c);
+    if (c.enabled && !c.destroyed) CallOnEnable(c);
+}
+
+void World::AwakeAndEnable(const std::vector<GameObject*>& batch) {
+    std::vector<Component*> list;
+    for (GameObject* object : batch)
+        for (auto& c : object->components) list.push_back(c.get());
+    // Handles, because a creation call may destroy an object of the batch.
+    std::vector<Handle> handles;
+    handles.reserve(list.size());
+    for (Component* c : list) handles.push_back(c->GetHandle());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!Object::IsAlive(handles[i])) continue;
+        Component& c = *list[i];
+        if (!c.awoken && c.gameObject->activeInHierarchy) CallAwake(c);
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!Object::IsAlive(handles[i])) continue;
+        Component& c = *list[i];
+        if (c.awoken && c.enabled && !c.enableCalled && c.gameObject->activeInHierarchy) CallOnEnable(c);
+    }
+}
+
+void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) const {
+    out.push_back(&object);
+    for (Transform* child : object.transform->children) CollectSubtree(child->GetGameObject(), out);
+}
+
+void World::SetActive(GameObject& object, bool value) {
+    if (object.activeSelf == value) return;
+    object.activeSelf = value;
+    if (object.destroyed) return;
+    UpdateActivation(object);
+}
+
+void World::UpdateActivation(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<GameObject*> switchedOn, switchedOff;
+    for (GameObject* object : subtree) {
+        const Transform* parent = object->transform->parent;
+        const bool parentActive = parent ? parent->GetGameObject().activeInHierarchy : true;
+        const bool now = object->activeSelf && parentActive;
+        if (now == object->activeInHierarchy) continue;
+        object->activeInHierarchy = now;
+        (now ? switchedOn : switchedOff).push_back(object);
+    }
+    if (!root.registered || root.prototype || buildingScene) return;
+    for (GameObject* object : switchedOff) {
+        for (std::size_t i = 0; i < object->components.size(); ++i) {
+            Component& c = *object->components[i];
+            if (c.enableCalled) CallOnDisable(c);
+            StopOwned(c);
+        }
+    }
+    if (!switchedOn.empty()) AwakeAndEnable(switchedOn);
+}
+
+void World::SetEnabled(Component& c, bool value) {
+    if (c.enabled == value || &c == c.gameObject->transform) return;
+    c.enabled = value;
+    if (!c.gameObject->registered || c.destroyed || buildingScene || !c.gameObject->activeInHierarchy) return;
+    if (value) {
+        if (!c.awoken) CallAwake(c);
+        if (!c.enableCalled && !c.destroyed) CallOnEnable(c);
+    } else if (c.enableCalled) {
+        CallOnDisable(c);
+    }
+}
+
+void World::StopOwned(Component& c) { routines.StopOwnedBy(&c); }
+
+// ---- Copies ----
+
+std::vector<std::unique_ptr<GameObject>> World::CloneTree(const GameObject& original) {
+    std::vector<std::unique_ptr<GameObject>> tree;
+    std::unordered_map<const Object*, Object*> map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+
+    auto clone = [&](auto& self, const GameObject& source, Transform* parentCopy) -> void {
+        auto copy = NewDetachedObject(source.name);
+        GameObject& made = *copy;
+        made.tag = source.tag;
+        made.layer = source.layer;
+        made.activeSelf = source.activeSelf;
+        made.transform->localPosition = source.transform->localPosition;
+        made.transform->localRotation = source.transform->localRotation;
+        made.transform->localScale = source.transform->localScale;
+        if (parentCopy) {
+            made.transform->parent = parentCopy;
+            parentCopy->children.push_back(made.transform);
+        }
+        map[&source] = &made;
+        map[source.transform] = made.transform;
+        for (const auto& c : source.components) {
+            if (c.get() == source.transform || c->destroyed || !c->type->createComponent) continue;
+            std::unique_ptr<Component> fresh = c->type->createComponent();
+            fresh->gameObject = &made;
+            fresh->type = c->type;
+            fresh->enabled = c->enabled;
+            map[c.get()] = fresh.get();
+            pairs.emplace_back(c.get(), fresh.get());
+            made.components.push_back(std::move(fresh));
+        }
+        tree.push_back(std::move(copy));
+        for (Transform* child : source.transform->children)
+            if (!child->GetGameObject().destroyed) self(self, child->GetGameObject(), made.transform);
+    };
+    clone(clone, original, nullptr);
+
+    RemapContext remap(map);
+    for (auto& [source, copy] : pairs)
+        for (const FieldInfo& field : source->type->fields) field.copy(copy, source, remap);
+    return tree;
+}
+
+GameObject& World::Instantiate(const GameObject& original) { return Instantiate(original, nullptr); }
+
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+    auto tree = CloneTree(original);
+    GameObject& root = *tree.front();
+    root.name += CloneSuffix;
+    if (parent) {
+        root.transform->parent = parent;
+        parent->children.push_back(root.transform);
+    }
+    std::vector<GameObject*> batch;
+    for (auto& object : tree) {
+        const Transform* p = object->transform->parent;
+        object->activeInHierarchy = object->activeSelf && (p ? p->GetGameObject().activeInHierarchy : true);
+        batch.push_back(object.get());
+    }
+    const bool live = !buildingScene;
+    Adopt(std::move(tree));
+    NotifyTransformChanged();
+    if (live) AwakeAndEnable(batch);
+    return root;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+    // Place the copy before its creation calls, as if it had been made there.
+    auto tree = CloneTree(original);
+    GameObject& root = *tree.front();
+    root.name += CloneSuffix;
+    if (parent) {
+        root.transform->parent = parent;
+        parent->children.push_back(root.transform);
+    }
+    root.transform->SetPosition(position);
+    root.transform->SetRotation(rotation);
+    std::vector<GameObject*> batch;
+    for (auto& object : tree) {
+        const Transform* p = object->transform->parent;
+        object->activeInHierarchy = object->activeSelf && (p ? p->GetGameObject().activeInHierarchy : true);
+        batch.push_back(object.get());
+    }
+    const bool live = !buildingScene;
+    Adopt(std::move(tree));
+    if (live) AwakeAndEnable(batch);
+    return root;
+}
+
+// ---- Destroy ----
+
+void World::MarkDestroyed(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        o->destroyed = true;
+        o->Invalidate();
+        for (auto& c : o->components) {
+            c->destroyed = true;
+            c->Invalidate();
+        }
+    }
+    object.transform->Detach();
+    NotifyTransformChanged();
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.destroyed) return;
+    if (object.prototype || !object.registered) {
+        Log::Error("Destroy of '" + object.name + "' refused: it is a template, not a scene object");
+        return;
+    }
+    MarkDestroyed(object);
+    pendingDestroyObjects.push_back(&object);
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroyed) return;
+    if (&component == component.gameObject->transform) {
+        Log::Error("A transform cannot be destroyed on its own; destroy its object instead");
+        return;
+    }
+    component.destroyed = true;
+    component.Invalidate();
+    pendingDestroyComponents.push_back(&component);
+}
+
+void World::DestroyImmediate(GameObject& object) {
+    if (object.prototype) {
+        Log::Error("DestroyImmediate of '" + object.name + "' refused: it is a template");
+        return;
+    }
+    if (!object.destroyed) MarkDestroyed(object);
+    std::erase(pendingDestroyObjects, &object);
+    FinishDestroy(object);
+}
+
+void World::DestroyImmediate(Component& component) {
+    if (&component == component.gameObject->transform) return;
+    component.destroyed = true;
+    component.Invalidate();
+    std::erase(pendingDestroyComponents, &component);
+    FinishDestroy(component);
+}
+
+void World::FinishDestroy(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<Component*> list;
+    for (GameObject* o : subtree)
+        for (auto& c : o->components) list.push_back(c.get());
+    for (Component* c : list) {
+        if (c->enableCalled) CallOnDisable(*c);
+        StopOwned(*c);
+        routines.CancelInvokesOwnedBy(c);
+    }
+    for (Component* c : list)
+        if (c->awoken) GuardedCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) FreeObject(**it);
+}
+
+void World::FinishDestroy(Component& c) {
+    if (c.enableCalled) CallOnDisable(c);
+    StopOwned(c);
+    routines.CancelInvokesOwnedBy(&c);
+    if (c.awoken) GuardedCall(&c, "OnDestroy", [&c] { c.OnDestroy(); });
+    GameObject& owner = *c.gameObject;
+    if (owner.registered && c.worldIndex < components.size() && components[c.worldIndex] == &c) {
+        components[c.worldIndex] = nullptr;
+        needsCompact = true;
+    }
+    std::erase(pendingStart, &c);
+    std::erase_if(owner.components, [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+}
+
+void World::FreeObject(GameObject& object) {
+    for (auto& c : object.components) {
+        if (object.registered && c->worldIndex < components.size() && components[c->worldIndex] == c.get())
+            components[c->worldIndex] = nullptr;
+        std::erase(pendingStart, c.get());
+    }
+    object.transform->Detach();
+    for (Transform* child : object.transform->children) child->parent = nullptr;
+    object.transform->children.clear();
+    needsCompact = true;
+    if (object.registered && object.worldIndex < objects.size() && objects[object.worldIndex].get() == &object)
+        objects[object.worldIndex].reset();
+}
+
+void World::RunDeferredDestroys() {
+    while (!pendingDestroyObjects.empty() || !pendingDestroyComponents.empty()) {
+        auto roots = std::move(pendingDestroyObjects);
+        pendingDestroyObjects.clear();
+        for (GameObject* root : roots) FinishDestroy(*root);
+        auto single = std::move(pendingDestroyComponents);
+        pendingDestroyComponents.clear();
+        for (Component* c : single) FinishDestroy(*c);
+    }
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    if (object.transform->parent) {
+        Log::Warning("DontDestroyOnLoad only works for root objects; '" + object.name + "' is a child");
+        return;
+    }
+    object.persistent = true;
+}
+
+void World::UnloadSceneObjects() {
+    RunDeferredDestroys();
+    std::vector<GameObject*> roots;
+    for (auto& object : objects)
+        if (object && !object->destroyed && !object->transform->parent && !object->persistent)
+            roots.push_back(object.get());
+    std::vector<GameObject*> all;
+    for (GameObject* root : roots) CollectSubtree(*root, all);
+    std::vector<Component*> list;
+    for (GameObject* o : all)
+        for (auto& c : o->components) list.push_back(c.get());
+    for (GameObject* root : roots) MarkDestroyed(*root);
+    for (Component* c : list) {
+        if (c->enableCalled) CallOnDisable(*c);
+        StopOwned(*c);
+        routines.CancelInvokesOwnedBy(c);
+    }
+    for (Component* c : list)
+        if (c->awoken) GuardedCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+    // Destroy calls may have asked for more destroys of their own.
+    RunDeferredDestroys();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) FreeObject(**it);
+    Compact();
+}
+
+void World::Compact() {
+    if (!needsCompact) return;
+    std::erase(components, nullptr);
+    for (std::size_t i = 0; i < components.size(); ++i) components[i]->worldIndex = i;
+    std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->worldIndex = i;
+    needsCompact = false;
+}
+
+// ---- Queries ----
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects)
+        if (o && !o->destroyed && o->activeInHierarchy && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (const auto& o : objects)
+        if (o && !o->destroyed && o->activeInHierarchy && o->tag == tag) found.push_back(o.get());
+    return found;
+}
+
+GameObject* World::Find(std::string_view nameOrPath) const {
+    std::size_t slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos) {
+        for (const auto& o : objects)
+            if (o && !o->destroyed && o->activeInHierarchy && o->name == nameOrPath) return o.get();
+        return nullptr;
+    }
+    std::string_view rootName = nameOrPath.substr(0, slash);
+    for (const auto& o : objects) {
+        if (!o || o->destroyed || o->transform->parent || o->name != rootName) continue;
+        if (Transform* t = o->transform->Find(nameOrPath.substr(slash + 1)))
+            if (t->GetGameObject().activeInHierarchy) return &t->GetGameObject();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects)
+        if (o && !o->destroyed && !o->transform->parent) roots.push_back(o.get());
+    return roots;
+}
+
+std::size_t World::ObjectCount() const {
+    std::size_t n = 0;
+    for (const auto& o : objects)
+        if (o && !o->destroyed) ++n;
+    return n;
+}
+
+} // namespace engine

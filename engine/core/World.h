@@ -1,0 +1,237 @@
+// The running game: one scene's objects, their components and lifecycle, the frame clock, routines and
+// the engine services. The host drives it frame by frame (tests and the headless player alike).
+//
+// One frame, in this order:
+//  1. input devices take their new state; UI pointer events are dispatched (services' BeginFrame)
+//  2. start calls of components that have not started
+//  3. fixed steps of the fixed delta cut from the scaled time: fixed calls, then physics contacts
+//  4. per-frame calls
+//  5. repeating timed calls, then routines whose wait is over, in the order they were started
+//  6. navigation agents move (services' AfterRoutines)
+//  7. end-of-frame calls
+//  8. end-of-frame waits
+//  9. deferred destroys (switched-off calls, destroy calls)
+// 10. a scene load asked for during the frame
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class SceneManager;
+class AssetDatabase;
+class Project;
+class DataFolder;
+class PreferenceStore;
+struct Application;
+
+struct FrameTime {
+    double time = 0;                 // scaled seconds since start
+    double realtimeSinceStartup = 0; // unscaled seconds since start
+    double fixedTime = 0;            // scaled time of the fixed steps run so far
+    float deltaTime = 0;             // scaled, 0 while the time scale is 0; the fixed delta inside a fixed step
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;             // never negative; kept across scene loads
+    float fixedDeltaTime = 0.02f;
+    std::uint64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+// An engine service that takes part in the frame (physics, navigation, input, UI, audio...). Created on
+// first use, kept across scene loads.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void BeginFrame() {}      // step 1
+    virtual void FixedStep() {}       // step 3, after the fixed calls of each step
+    virtual void AfterRoutines() {}   // step 6
+    virtual void EndFrame() {}        // after step 9
+    virtual void SceneUnloaded() {}   // the old scene is gone, the new one not yet built
+    virtual void SceneLoaded() {}     // the new scene is awake, before the scene-loaded notification
+};
+
+struct WorldOptions {
+    std::filesystem::path scenesRoot;  // empty: $AFTERHOURS_SCENES, else the source tree's scenes/
+    std::filesystem::path dataFolder;  // empty: a fresh temporary folder, removed with the world
+    bool loadProject = true;           // read <scenesRoot>/project.json
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- Frames ----
+    void Step(float unscaledDelta);
+    // Steps frames of `step` seconds until `seconds` of unscaled time have passed.
+    void StepSeconds(double seconds, float step = 1.0f / 64.0f);
+    void StepFrames(int frames, float step = 1.0f / 64.0f);
+    const FrameTime& Time() const { return time; }
+    float GetTimeScale() const { return time.timeScale; }
+    void SetTimeScale(float scale);
+
+    // ---- Objects ----
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Copies `original` (a template prototype or a live object) with its children and components. The copy
+    // is named after the original with the suffix "(Clone)" and gets its creation and switched-on calls.
+    GameObject& Instantiate(const GameObject& original);
+    GameObject& Instantiate(const GameObject& original, Transform* parent);
+    GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    static constexpr const char* CloneSuffix = "(Clone)";
+
+    // Takes effect at once for everyone else; switched-off and destroy calls run at the end of the frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // Everything at once (editor commands).
+    void DestroyImmediate(GameObject& object);
+    void DestroyImmediate(Component& component);
+    // Keeps a root object (and its children) across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // ---- Queries (destroyed objects and prototypes are never found) ----
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    // Active objects with the tag.
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // An active object by name, or by a path of names from a root ("Canvas/Panel").
+    GameObject* Find(std::string_view nameOrPath) const;
+    std::vector<GameObject*> RootObjects() const;
+    std::size_t ObjectCount() const;
+
+    // ---- Services ----
+    template <class S>
+    S& GetSystem();
+    template <class S>
+    S* FindSystem() const;
+    RoutineScheduler& Routines() { return routines; }
+    SceneManager& Scenes() { return *scenes; }
+    AssetDatabase& Assets() { return *assets; }
+    Project& GetProject() { return *project; }
+    const Project& GetProject() const { return *project; }
+    DataFolder& Data() { return *dataFolder; }
+    PreferenceStore& Prefs() { return *prefs; }
+    Application& App() { return *application; }
+    const std::filesystem::path& ScenesRoot() const { return scenesRoot; }
+    // Moves on whenever any transform changes, so services can tell when to re-read poses.
+    std::uint64_t TransformEpoch() const { return transformEpoch; }
+
+    // ---- Used by the scene loader and the services ----
+    std::unique_ptr<GameObject> NewDetachedObject(std::string name);
+    // Registers a built tree (pre-order) without lifecycle calls.
+    void Adopt(std::vector<std::unique_ptr<GameObject>> objects);
+    // Creation calls, then switched-on calls, for the given registered objects.
+    void AwakeAndEnable(const std::vector<GameObject*>& objects);
+    // Switches off and destroys every object not kept across loads (scene teardown).
+    void UnloadSceneObjects();
+    void NotifyTransformChanged() { ++transformEpoch; }
+    // Copies a tree into unregistered objects; the map takes every source object and component to its copy.
+    std::vector<std::unique_ptr<GameObject>> CloneTree(const GameObject& original);
+    bool IsBuildingScene() const { return buildingScene; }
+    void SetBuildingScene(bool value) { buildingScene = value; }
+    std::vector<WorldSystem*> Systems() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    void RegisterComponent(Component& component);
+    void CreateComponentLifecycle(Component& component);
+    void SetActive(GameObject& object, bool value);
+    void SetEnabled(Component& component, bool value);
+    // Recomputes the active-in-hierarchy flags under `root` and makes the lifecycle calls of the change.
+    void UpdateActivation(GameObject& root);
+    void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) const;
+    void CallAwake(Component& component);
+    void CallOnEnable(Component& component);
+    void CallOnDisable(Component& component);
+    void StopOwned(Component& component);
+    void MarkDestroyed(GameObject& object);
+    void FinishDestroy(GameObject& object);
+    void FinishDestroy(Component& component);
+    void FreeObject(GameObject& object);
+    void RunStarts();
+    void RunFixedSteps();
+    template <class F>
+    void ForEachRunnable(std::uint8_t hook, F&& call);
+    void RunDeferredDestroys();
+    void Compact();
+
+    FrameTime time;
+    double fixedAccumulator = 0;
+    std::filesystem::path scenesRoot;
+    std::filesystem::path temporaryDataFolder;
+    std::vector<std::unique_ptr<GameObject>> objects; // creation order
+    std::vector<Component*> components;               // creation order; null once freed
+    std::vector<Component*> pendingStart;
+    std::vector<GameObject*> pendingDestroyObjects;
+    std::vector<Component*> pendingDestroyComponents;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems;
+    RoutineScheduler routines;
+    std::unique_ptr<Project> project;
+    std::unique_ptr<AssetDatabase> assets;
+    std::unique_ptr<SceneManager> scenes;
+    std::unique_ptr<DataFolder> dataFolder;
+    std::unique_ptr<PreferenceStore> prefs;
+    std::unique_ptr<Application> application;
+    std::uint64_t transformEpoch = 0;
+    bool buildingScene = false;
+    bool needsCompact = false;
+};
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> found;
+    for (Component* c : components) {
+        if (!c || c->destroyed) continue;
+        if (!includeInactive && !c->GetGameObject().IsActiveInHierarchy()) continue;
+        if (T* t = dynamic_cast<T*>(c)) found.push_back(t);
+    }
+    return found;
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (Component* c : components) {
+        if (!c || c->destroyed) continue;
+        if (!includeInactive && !c->GetGameObject().IsActiveInHierarchy()) continue;
+        if (T* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+template <class S>
+S& World::GetSystem() {
+    if (S* existing = FindSystem<S>()) return *existing;
+    auto system = std::make_unique<S>(*this);
+    S& ref = *system;
+    systems.emplace_back(typeid(S), std::move(system));
+    return ref;
+}
+
+template <class S>
+S* World::FindSystem() const {
+    for (const auto& [type, system] : systems)
+        if (type == typeid(S)) return static_cast<S*>(system.get());
+    return nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,242 @@
+#include "engine/platform/DataFolder.h"
+
+#include "engine/core/Log.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTempMarker = ".tmp-";
+
+std::function<bool(const fs::path&)>& BeforeRenameHook() {
+    static std::function<bool(const fs::path&)> hook;
+    return hook;
+}
+
+std::string ErrnoMessage(int error) {
+    return std::generic_category().message(error);
+}
+
+IoResult Failure(std::string message) {
+    return {false, std::move(message)};
+}
+
+std::string Quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// Closes on scope exit; Close() reports the error of an explicit close.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    explicit operator bool() const { return fd >= 0; }
+    int Get() const { return fd; }
+    int Close() { return ::close(std::exchange(fd, -1)); }
+
+private:
+    int fd;
+};
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// ".<name>.tmp-<pid>-<counter>"
+bool IsTempName(std::string_view name) {
+    const auto marker = name.rfind(kTempMarker);
+    if (!name.starts_with('.') || marker == std::string_view::npos || marker < 2) return false;
+    const std::string_view numbers = name.substr(marker + kTempMarker.size());
+    const auto dash = numbers.find('-');
+    return dash != std::string_view::npos && AllDigits(numbers.substr(0, dash)) &&
+           AllDigits(numbers.substr(dash + 1));
+}
+
+std::string TempName(std::string_view name) {
+    static std::atomic<unsigned long> counter{0};
+    return "." + std::string(name) + std::string(kTempMarker) + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
+}
+
+// Makes a rename or unlink in the folder durable. Some file systems cannot sync a folder (EINVAL);
+// there is nothing more to do on those.
+int SyncFolder(const fs::path& folder) {
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir) return errno;
+    if (::fsync(dir.Get()) != 0 && errno != EINVAL) return errno;
+    return 0;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+DataFolder::DataFolder(fs::path root) : root(std::move(root)) {
+    RemoveLeftoverTempFiles();
+}
+
+fs::path DataFolder::DefaultRoot() {
+    // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome && fs::path(dataHome).is_absolute()) return fs::path(dataHome) / "afterhours";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return fs::path(home) / ".local" / "share" / "afterhours";
+    return fs::path(".") / "afterhours-data";
+}
+
+fs::path DataFolder::PathOf(std::string_view fileName) const {
+    return root / fs::path(fileName);
+}
+
+bool DataFolder::IsValidName(std::string_view name) {
+    return !name.empty() && name != "." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+           name.find("..") == std::string_view::npos && !IsTempName(name);
+}
+
+IoResult DataFolder::CheckName(std::string_view fileName) const {
+    if (IsValidName(fileName)) return {};
+    return Failure("refused file name '" + std::string(fileName) +
+                   "': not a plain file name in the data folder");
+}
+
+bool DataFolder::Exists(std::string_view fileName) const {
+    std::error_code error;
+    return IsValidName(fileName) && fs::is_regular_file(PathOf(fileName), error);
+}
+
+std::optional<std::string> DataFolder::Read(std::string_view fileName, std::string* error) const {
+    const auto fail = [error](std::string message) -> std::optional<std::string> {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    if (auto name = CheckName(fileName); !name) return fail(name.error);
+    const fs::path path = PathOf(fileName);
+    // Non-blocking so that a pipe of that name cannot hang the read; it is refused below.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) return fail("cannot open " + Quoted(path) + ": " + ErrnoMessage(errno));
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0)
+        return fail("cannot read " + Quoted(path) + ": " + ErrnoMessage(errno));
+    if (!S_ISREG(info.st_mode)) return fail("cannot read " + Quoted(path) + ": not a regular file");
+
+    std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return fail("cannot read " + Quoted(path) + ": " + ErrnoMessage(errno));
+        }
+        text.append(buffer, static_cast<size_t>(count));
+    }
+    return text;
+}
+
+IoResult DataFolder::Write(std::string_view fileName, std::string_view text) {
+    if (auto name = CheckName(fileName); !name) return name;
+    const fs::path target = PathOf(fileName);
+    const auto fail = [&target](std::string_view what, int error) {
+        return Failure("cannot write " + Quoted(target) + ": " + std::string(what) + ErrnoMessage(error));
+    };
+
+    std::error_code folderError;
+    fs::create_directories(root, folderError);
+    if (folderError) return fail("cannot create the data folder: ", folderError.value());
+
+    const fs::path temp = root / TempName(fileName);
+    FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!file) return fail("cannot create a temporary file: ", errno);
+    // A failed write leaves no temporary file behind.
+    const auto discard = [&](std::string_view what) {
+        const int error = errno;
+        if (file) file.Close();
+        ::unlink(temp.c_str());
+        return fail(what, error);
+    };
+    if (!WriteAll(file.Get(), text)) return discard("");
+    if (::fsync(file.Get()) != 0) return discard("sync: ");
+    if (file.Close() != 0) return discard("close: ");
+
+    if (const auto& hook = BeforeRenameHook(); hook && !hook(temp))
+        return Failure("write of " + Quoted(target) + " abandoned before its rename");
+
+    if (::rename(temp.c_str(), target.c_str()) != 0) return discard("rename: ");
+    if (const int error = SyncFolder(root)) return fail("written, but the folder did not sync: ", error);
+    return {};
+}
+
+IoResult DataFolder::Delete(std::string_view fileName) {
+    if (auto name = CheckName(fileName); !name) return name;
+    const fs::path path = PathOf(fileName);
+    if (::unlink(path.c_str()) != 0) {
+        if (errno == ENOENT) return {};
+        return Failure("cannot delete " + Quoted(path) + ": " + ErrnoMessage(errno));
+    }
+    if (const int error = SyncFolder(root))
+        return Failure("deleted " + Quoted(path) + ", but the folder did not sync: " + ErrnoMessage(error));
+    return {};
+}
+
+IoResult DataFolder::Rename(std::string_view from, std::string_view to) {
+    if (auto name = CheckName(from); !name) return name;
+    if (auto name = CheckName(to); !name) return name;
+    const fs::path source = PathOf(from);
+    const fs::path target = PathOf(to);
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        return Failure("cannot rename " + Quoted(source) + " to " + Quoted(target) + ": " +
+                       ErrnoMessage(errno));
+    if (const int error = SyncFolder(root))
+        return Failure("renamed " + Quoted(source) + ", but the folder did not sync: " + ErrnoMessage(error));
+    return {};
+}
+
+void DataFolder::SetBeforeRenameHookForTests(std::function<bool(const fs::path& temp)> hook) {
+    BeforeRenameHook() = std::move(hook);
+}
+
+void DataFolder::RemoveLeftoverTempFiles() const {
+    std::error_code error;
+    if (!fs::is_directory(root, error)) return;
+    // Stepped by hand: the range-for increment throws on error.
+    for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::path& path = entry->path();
+        std::error_code entryError;
+        if (!IsTempName(path.filename().string()) || !entry->is_regular_file(entryError)) continue;
+        if (fs::remove(path, entryError))
+            Log::Warning("Removed " + Quoted(path) + ", an unfinished write of an earlier run");
+        else if (entryError)
+            Log::Warning("Cannot remove the unfinished write " + Quoted(path) + ": " + entryError.message());
+    }
+    if (error) Log::Warning("Cannot list the data folder " + Quoted(root) + ": " + error.message());
+}
+
+} // namespace engine
