@@ -140,6 +140,12 @@ GameObject& AssetDatabase::AdoptTemplate(std::string name, std::vector<std::uniq
     return *stored.front();
 }
 
+std::string AssetDatabase::TemplateNameOf(const GameObject& prototype) const {
+    for (const auto& [name, tree] : templates)
+        if (!tree.empty() && tree.front().get() == &prototype) return name;
+    return {};
+}
+
 GameObject& AssetDatabase::CreateTemplate(std::string name) {
     std::vector<std::unique_ptr<GameObject>> tree;
     tree.push_back(world.NewDetachedObject(name));

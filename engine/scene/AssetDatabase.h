@@ -43,6 +43,8 @@ public:
     GameObject& CreateTemplate(std::string name);
     // Registers a template tree built elsewhere (the scene loader builds the files).
     GameObject& AdoptTemplate(std::string name, std::vector<std::unique_ptr<GameObject>> tree);
+    // The name a prototype root was loaded under ("" for other objects).
+    std::string TemplateNameOf(const GameObject& prototype) const;
     // Reads an asset from JSON text: {"type": "AudioClip", <field>: <value>...}.
     Asset* LoadFromText(std::string name, std::string_view text, std::string* error = nullptr);
 

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-SceneManager::SceneManager(World& world) : world(world), asyncLoadFrames(world.GetProject().asyncLoadFrames) {}
+SceneManager::SceneManager(World& world) : world(world) { asyncLoadFrames = world.GetProject().asyncLoadFrames; }
 
 bool SceneManager::IsKnownScene(std::string_view name) const {
     return world.GetProject().HasScene(name) || sceneTexts.contains(name);
