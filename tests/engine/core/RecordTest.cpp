@@ -67,7 +67,9 @@ TEST_P(RecordReadTest, GivesNoRecordOrAnErrorAndLeavesTheRecordAlone) {
     save.day = 9;
     engine::RecordResult result = engine::RecordFromJson(GetParam().text, save);
     EXPECT_EQ(result.status, GetParam().status);
-    if (result.status == engine::RecordStatus::Error) EXPECT_FALSE(result.error.empty());
+    if (result.status == engine::RecordStatus::Error) {
+        EXPECT_FALSE(result.error.empty());
+    }
     EXPECT_EQ(save.day, 9);
 }
 

@@ -63,8 +63,11 @@ TEST_P(BadSceneTest, FailsNamingFileObjectAndFieldAndKeepsTheOldScene) {
     world.Scenes().RegisterSceneText("Bad", bad.text);
     engine::LoadStatus status = world.Scenes().LoadNow("Bad");
     ASSERT_FALSE(status);
-    for (const char* fragment : bad.fragments)
-        if (fragment) EXPECT_NE(status.message.find(fragment), std::string::npos) << status.message;
+    for (const char* fragment : bad.fragments) {
+        if (fragment) {
+            EXPECT_NE(status.message.find(fragment), std::string::npos) << status.message;
+        }
+    }
     EXPECT_EQ(world.Scenes().GetActiveSceneName(), "Linked");
     EXPECT_NE(ProbeOn(world, "Room/Lamp"), nullptr);
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "lamp.OnDestroy"), 0);
