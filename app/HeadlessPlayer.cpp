@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
@@ -22,6 +23,13 @@ void PrintLine(const engine::LogLine& line) {
 } // namespace
 
 int Play(const PlayOptions& options) {
+    engine::InputScript script;
+    if (!options.inputScript.empty()) {
+        if (engine::InputScriptStatus loaded = script.LoadFile(options.inputScript); !loaded) {
+            std::fprintf(stderr, "afterhours: cannot read the input script: %s\n", loaded.message.c_str());
+            return 2;
+        }
+    }
     // Lines logged before the world exists (project settings) go to the same output.
     const int sink = engine::Log::AddSink(PrintLine);
     engine::WorldOptions worldOptions;
@@ -45,6 +53,7 @@ int Play(const PlayOptions& options) {
             double elapsed = 0;
             std::uint64_t frames = 0;
             while (elapsed + 1e-9 < options.seconds && !world.App().quitRequested) {
+                script.Apply(world);
                 world.Step(step);
                 elapsed += step;
                 ++frames;

@@ -11,6 +11,7 @@ struct PlayOptions {
     double seconds = 30;    // unscaled seconds of play
     double step = 1.0 / 60; // s per frame
     std::string dataFolder; // empty: the per-user data folder
+    std::string inputScript; // empty: no input
 };
 
 // The process exit status: 0 after a run, 2 when it cannot start (unknown scene, unreadable file).

@@ -1,4 +1,5 @@
-// The command-line programs: the headless player ("play") and, later, the office generator.
+// The command-line programs: the headless player ("play") and the office generator ("generate").
+#include "app/Generate.h"
 #include "app/HeadlessPlayer.h"
 
 #include <CLI/CLI.hpp>
@@ -17,6 +18,35 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     playCommand->add_option("--step", play.step, "frame step in seconds")->check(CLI::Range(0.0001, 1.0));
     playCommand->add_option("--data", play.dataFolder, "the persistent data folder");
+    playCommand->add_option("--input", play.inputScript, "an input script to feed the devices (JSON)");
+
+    app::GenerateOptions generate;
+    CLI::App* generateCommand =
+        app.add_subcommand("generate", "build an office with the scene's OfficeGenerator and save the scene");
+    generateCommand->add_option("--seed", generate.seed, "the seed (turns the random seed off)");
+    generateCommand->add_flag("--random-seed", generate.randomSeed, "draw a fresh seed for the run")
+        ->excludes("--seed");
+    generateCommand->add_option("--width", generate.width, "rooms along x")->check(CLI::Range(1, 64));
+    generateCommand->add_option("--height", generate.height, "rooms along z")->check(CLI::Range(1, 64));
+    generateCommand->add_option("--room-size", generate.roomSize, "edge of one room in metres")
+        ->check(CLI::Range(0.1, 1000.0));
+    generateCommand->add_option("--room-height", generate.roomHeight, "wall and ceiling height in metres")
+        ->check(CLI::Range(0.1, 1000.0));
+    generateCommand->add_option("--entities", generate.entityCount, "entities wanted")
+        ->check(CLI::Range(0, 1000));
+    generateCommand->add_option("--table-density", generate.tableDensity, "chance of a table per room")
+        ->check(CLI::Range(0.0, 1.0));
+    generateCommand->add_option("--chair-density", generate.chairDensity, "chance of a chair beside a table")
+        ->check(CLI::Range(0.0, 1.0));
+    generateCommand->add_option("--bookshelf-density", generate.bookshelfDensity, "shelf chance per room")
+        ->check(CLI::Range(0.0, 1.0));
+    generateCommand->add_option("--light-density", generate.lightDensity, "chance of a light per room")
+        ->check(CLI::Range(0.0, 1.0));
+    generateCommand->add_option("--doorway-chance", generate.doorwayChance, "chance of an extra doorway")
+        ->check(CLI::Range(0.0, 1.0));
+    generateCommand->add_option("--scene", generate.scene, "the scene holding the OfficeGenerator");
+    generateCommand->add_option("--out", generate.out, "the scene file to write")->required();
+    generateCommand->add_option("--map", generate.map, "also draw the layout from above into this PNG file");
 
     try {
         app.parse(argc, argv);
@@ -28,5 +58,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (playCommand->parsed()) return app::Play(play);
+    if (generateCommand->parsed()) return app::Generate(generate);
     return 2;
 }

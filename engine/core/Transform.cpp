@@ -104,8 +104,10 @@ Vec3 Transform::InverseTransformDirection(Vec3 direction) const {
 
 void Transform::Detach() {
     if (!parent) return;
+    // From the back: whole trees are freed children-last-first, so this is usually the last sibling.
     auto& siblings = parent->children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
     parent = nullptr;
 }
 

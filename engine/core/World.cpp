@@ -128,18 +128,18 @@ void World::SetTimeScale(float scale) { time.timeScale = scale > 0 ? scale : 0.0
 
 void World::RunStarts() {
     for (std::size_t i = 0; i < pendingStart.size(); ++i) {
-        Component* c = pendingStart[i];
-        if (!c) continue;
-        if (c->destroyed) {
-            pendingStart[i] = nullptr;
+        if (!pendingStart[i].component) continue;
+        if (!Object::IsAlive(pendingStart[i].handle)) {
+            pendingStart[i].component = nullptr;
             continue;
         }
+        Component* c = pendingStart[i].component;
         if (!c->awoken || !c->enabled || !c->gameObject->activeInHierarchy) continue;
-        pendingStart[i] = nullptr;
+        pendingStart[i].component = nullptr;
         c->started = true;
         GuardedCall(c, "Start", [c] { c->Start(); });
     }
-    std::erase(pendingStart, nullptr);
+    std::erase_if(pendingStart, [](const PendingStart& p) { return !p.component; });
 }
 
 void World::RunFixedSteps() {
@@ -215,7 +215,7 @@ void World::RegisterComponent(Component& component) {
 
 void World::CallAwake(Component& c) {
     c.awoken = true;
-    pendingStart.push_back(&c);
+    pendingStart.push_back({&c, c.GetHandle()});
     GuardedCall(&c, "Awake", [&c] { c.Awake(); });
 }
 
@@ -476,7 +476,6 @@ void World::FinishDestroy(Component& c) {
         components[c.worldIndex] = nullptr;
         needsCompact = true;
     }
-    std::erase(pendingStart, &c);
     std::erase_if(owner.components, [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
 
@@ -484,7 +483,6 @@ void World::FreeObject(GameObject& object) {
     for (auto& c : object.components) {
         if (object.registered && c->worldIndex < components.size() && components[c->worldIndex] == c.get())
             components[c->worldIndex] = nullptr;
-        std::erase(pendingStart, c.get());
     }
     object.transform->Detach();
     for (Transform* child : object.transform->children) child->parent = nullptr;

@@ -181,7 +181,11 @@ private:
     std::filesystem::path temporaryDataFolder;
     std::vector<std::unique_ptr<GameObject>> objects; // creation order
     std::vector<Component*> components;               // creation order; null once freed
-    std::vector<Component*> pendingStart;
+    struct PendingStart {
+        Component* component;
+        Handle handle; // checked before use: the component may have been freed since
+    };
+    std::vector<PendingStart> pendingStart;
     std::vector<GameObject*> pendingDestroyObjects;
     std::vector<Component*> pendingDestroyComponents;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace engine::json {
 namespace {
@@ -14,13 +15,165 @@ struct TooDeep {};
 // Doubles below this round to a finite float; from it on they round to infinity.
 const double kFloatLimit = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
 
-std::string Describe(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 bool WrongType(const char* expected, const Json& value, std::string& error) {
     error = std::string("expected ") + expected + ", found " + value.type_name();
     return false;
+}
+
+// ---- Writing ----
+// Our own writer rather than the library's: its doubles are not always in their shortest form
+// (0.0010036248f came out as 0.0010036247999999999).
+
+// The length of the well-formed UTF-8 sequence that starts `text`, or 0 with `bad` set to the bytes
+// of its longest well-formed beginning (at least one), which are replaced by one U+FFFD.
+size_t SequenceLength(std::string_view text, size_t& bad) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;  // overlong
+        if (lead == 0xED) high = 0x9F; // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;  // overlong
+        if (lead == 0xF4) high = 0x8F; // above U+10FFFF
+    } else {
+        bad = 1;
+        return 0;
+    }
+    for (size_t k = 1; k < length; ++k) {
+        const auto byte = k < text.size() ? static_cast<unsigned char>(text[k]) : 0;
+        if (byte < low || byte > high) {
+            bad = k;
+            return 0;
+        }
+        low = 0x80;
+        high = 0xBF;
+    }
+    return length;
+}
+
+void AppendString(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x80) {
+            size_t bad = 0;
+            const size_t length = SequenceLength(text.substr(at), bad);
+            if (length > 0)
+                out.append(text.substr(at, length));
+            else
+                out += "\xEF\xBF\xBD";
+            at += length > 0 ? length : bad;
+            continue;
+        }
+        switch (byte) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (byte < 0x20) {
+                out += "\\u00";
+                out += hex[byte >> 4];
+                out += hex[byte & 0xF];
+            } else {
+                out += static_cast<char>(byte);
+            }
+        }
+        ++at;
+    }
+    out += '"';
+}
+
+template <typename Number>
+void AppendNumber(std::string& out, Number number) {
+    char digits[32];
+    out += std::string_view(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+// Shortest round-trip digits; ".0" keeps an integral value a float to the reader.
+void AppendDouble(std::string& out, double number) {
+    if (!std::isfinite(number)) number = 0;
+    char digits[32];
+    const std::string_view text(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    out += text;
+    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+void NewLine(std::string& out, int indent, int depth) {
+    if (indent < 0) return;
+    out += '\n';
+    out.append(static_cast<size_t>(indent * depth), ' ');
+}
+
+void Append(std::string& out, const Json& value, int indent, int depth) {
+    switch (value.type()) {
+    case Json::value_t::object:
+    case Json::value_t::array: {
+        const bool object = value.is_object();
+        if (value.empty()) {
+            out += object ? "{}" : "[]";
+            return;
+        }
+        out += object ? '{' : '[';
+        for (auto item = value.begin(); item != value.end(); ++item) {
+            if (item != value.begin()) out += ',';
+            NewLine(out, indent, depth + 1);
+            if (object) {
+                AppendString(out, item.key());
+                out += indent < 0 ? ":" : ": ";
+            }
+            Append(out, item.value(), indent, depth + 1);
+        }
+        NewLine(out, indent, depth);
+        out += object ? '}' : ']';
+        return;
+    }
+    case Json::value_t::string:
+        AppendString(out, value.get_ref<const std::string&>());
+        return;
+    case Json::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        return;
+    case Json::value_t::number_integer:
+        AppendNumber(out, value.get<std::int64_t>());
+        return;
+    case Json::value_t::number_unsigned:
+        AppendNumber(out, value.get<std::uint64_t>());
+        return;
+    case Json::value_t::number_float:
+        AppendDouble(out, value.get<double>());
+        return;
+    case Json::value_t::null:
+    case Json::value_t::binary:
+    case Json::value_t::discarded:
+        out += "null";
+        return;
+    }
 }
 
 } // namespace
@@ -43,8 +196,16 @@ Json FromFloat(float value) {
 }
 
 std::string Dump(const Json& value, bool multiLine) {
-    return value.dump(multiLine ? 4 : -1, ' ', false, Json::error_handler_t::replace);
+    std::string text;
+    Append(text, value, multiLine ? 4 : -1, 0);
+    return text;
 }
+
+namespace {
+std::string Describe(const Json& value) {
+    return Dump(value, false);
+}
+} // namespace
 
 ParseResult Parse(std::string_view text) {
     ParseResult result;

@@ -21,8 +21,9 @@ Json FromFloat(float value);
 bool IsFinite(float value);
 
 // One line without spaces, or multi-line with a 4-space indent. Strings are raw UTF-8 with only the
-// escapes JSON requires ('/' is not escaped); invalid UTF-8 becomes U+FFFD. Never throws.
-// A non-finite double put into a Json by hand (not through FromFloat) is written as null.
+// escapes JSON requires ('/' is not escaped); each broken piece of UTF-8 becomes one U+FFFD. Doubles
+// are written in their shortest round-trip form, an integral one as "100.0"; a non-finite double put
+// into a Json by hand is written as 0.0. Never throws.
 std::string Dump(const Json& value, bool multiLine);
 
 // Reading

@@ -94,12 +94,33 @@ TEST(Json, StringsAreRawUtf8WithOnlyTheRequiredEscapes) {
     EXPECT_EQ(parsed.value->get<std::string>(), id);
 }
 
-TEST(Json, InvalidUtf8IsReplacedNotThrown) {
-    EXPECT_EQ(json::Dump(Json(std::string("a\xff"
-                                          "b")),
-                         false),
-              "\"a\xEF\xBF\xBD"
-              "b\"");
+TEST(Json, BrokenUtf8BecomesReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    const struct {
+        std::string given;
+        std::string written;
+    } cases[] = {
+        {"a\xff"
+         "b",
+         "a" + r + "b"},
+        {"\xE2\x82"
+         "A",
+         r + "A"},                                                // cut short, then a plain letter
+        {"\xF0\x9F\x98", r},                                      // cut short at the end
+        {"\xC0\xAF", r + r},                                      // overlong
+        {"\xED\xA0\x80", r + r + r},                              // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},                      // above U+10FFFF
+        {"\xF0\x9F\x98\x80\xC3\xA9", "\xF0\x9F\x98\x80\xC3\xA9"}, // well formed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(json::Dump(Json(c.given), false), '"' + c.written + '"');
+}
+
+TEST(Json, HandBuiltNumbersAreWrittenAsJson) {
+    const Json values = Json::array({std::numeric_limits<double>::quiet_NaN(), 1e300, 0.1,
+                                     std::numeric_limits<std::uint64_t>::max(),
+                                     std::numeric_limits<std::int64_t>::min(), nullptr});
+    EXPECT_EQ(json::Dump(values, false), "[0.0,1e+300,0.1,18446744073709551615,-9223372036854775808,null]");
 }
 
 TEST(Json, ParseTellsEmptyFromBrokenFromValue) {

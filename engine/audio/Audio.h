@@ -1,0 +1,54 @@
+// The audio service: advances every source in real time at the start of each frame, owns the global
+// listener pause and keeps a history of what was played, for tests and the headless player.
+#pragma once
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// One call that started a sound.
+struct PlayRecord {
+    std::string source; // the source's object name
+    std::string clip;   // the clip's asset name
+    float volume = 1;   // the source volume times the one-shot's scale
+    bool oneShot = false;
+    bool heldByPause = false; // started while the global pause held it silent
+    double time = 0;          // real seconds since start
+};
+
+class Audio final : public WorldSystem {
+public:
+    // The history keeps this many recent records; older ones are dropped.
+    static constexpr std::size_t MaxPlayRecords = 4096;
+
+    explicit Audio(World& world);
+
+    // Global listener pause: sources that do not ignore it hold their place in silence until it lifts.
+    // Kept across scene loads.
+    void SetListenerPaused(bool value) { listenerPaused = value; }
+    bool IsListenerPaused() const { return listenerPaused; }
+
+    const std::vector<PlayRecord>& Plays() const { return plays; }
+    void ClearPlays() { plays.clear(); }
+
+    // Used by the sources.
+    void Track(AudioSource& source);
+    void Record(const AudioSource& source, const AudioClip* clip, float volume, bool oneShot);
+    // The object is destroyed once the source has nothing left to play.
+    void DestroyWhenSilent(AudioSource& source);
+
+    void BeginFrame() override;
+
+private:
+    World& world;
+    std::vector<Ref<AudioSource>> sources;
+    std::vector<Ref<AudioSource>> temporary;
+    std::vector<PlayRecord> plays;
+    bool listenerPaused = false;
+};
+
+} // namespace engine

@@ -1,0 +1,111 @@
+#include "engine/input/Input.h"
+
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSystem.h"
+
+#include <type_traits>
+
+namespace engine {
+
+Input::Input(World& world) : world(world), gamepad(world.Time()) {}
+
+void Input::SetKeyboardPresent(bool present) {
+    if (!present) keyboard.Reset();
+    keyboardPresent = present;
+}
+
+void Input::SetMousePresent(bool present) {
+    if (!present) mouse.Reset();
+    mousePresent = present;
+}
+
+void Input::SetGamepadPresent(bool present) {
+    // A pad that goes away stops rumbling.
+    if (!present && gamepadPresent) gamepad.Reset();
+    gamepadPresent = present;
+}
+
+void Input::SetTouchscreenPresent(bool present) {
+    if (!present) touchscreen.Reset();
+    touchscreenPresent = present;
+}
+
+void Input::QueueKey(Key key, bool down) {
+    queued.emplace_back(KeyEvent{key, down});
+}
+void Input::QueueMouseMove(Vec2 delta) {
+    queued.emplace_back(MouseMoveEvent{delta});
+}
+void Input::QueueMousePosition(Vec2 position) {
+    queued.emplace_back(MousePositionEvent{position});
+}
+void Input::QueueMouseButton(MouseButton button, bool down) {
+    queued.emplace_back(MouseButtonEvent{button, down});
+}
+void Input::QueueMouseScroll(Vec2 delta) {
+    queued.emplace_back(MouseScrollEvent{delta});
+}
+void Input::QueueGamepadButton(GamepadButton button, bool down) {
+    queued.emplace_back(PadButtonEvent{button, down});
+}
+void Input::QueueStick(Side side, Vec2 value) {
+    queued.emplace_back(StickEvent{side, value});
+}
+void Input::QueueTrigger(Side side, float value) {
+    queued.emplace_back(TriggerEvent{side, value});
+}
+void Input::QueueTouch(int touchId, Vec2 position, TouchPhase phase) {
+    queued.emplace_back(TouchEvent{touchId, position, phase});
+}
+void Input::QueueClick(std::string objectPath) {
+    queuedClicks.push_back(std::move(objectPath));
+}
+
+void Input::BeginFrame() {
+    keyboard.BeginFrame();
+    mouse.BeginFrame();
+    gamepad.BeginFrame();
+    touchscreen.BeginFrame();
+    std::vector<QueuedEvent> events;
+    events.swap(queued);
+    for (const QueuedEvent& event : events)
+        ApplyQueued(event);
+
+    // Pointer events after every device has its new state.
+    std::vector<std::string> clicks;
+    clicks.swap(queuedClicks);
+    if (clicks.empty() && !EventSystem::Current(world)) return;
+    UiSystem& ui = world.GetSystem<UiSystem>();
+    ui.DispatchPointers(*this);
+    for (const std::string& path : clicks)
+        ui.ClickPath(path);
+}
+
+void Input::ApplyQueued(const QueuedEvent& event) {
+    std::visit(
+        [this](const auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, KeyEvent>) {
+                if (keyboardPresent) keyboard.SetKey(e.key, e.down);
+            } else if constexpr (std::is_same_v<E, MouseMoveEvent>) {
+                if (mousePresent) mouse.Move(e.delta);
+            } else if constexpr (std::is_same_v<E, MousePositionEvent>) {
+                if (mousePresent) mouse.MoveTo(e.position);
+            } else if constexpr (std::is_same_v<E, MouseButtonEvent>) {
+                if (mousePresent) mouse.SetButton(e.button, e.down);
+            } else if constexpr (std::is_same_v<E, MouseScrollEvent>) {
+                if (mousePresent) mouse.Scroll(e.delta);
+            } else if constexpr (std::is_same_v<E, PadButtonEvent>) {
+                if (gamepadPresent) gamepad.SetButton(e.button, e.down);
+            } else if constexpr (std::is_same_v<E, StickEvent>) {
+                if (gamepadPresent) gamepad.SetStick(e.side, e.value);
+            } else if constexpr (std::is_same_v<E, TriggerEvent>) {
+                if (gamepadPresent) gamepad.SetTrigger(e.side, e.value);
+            } else if constexpr (std::is_same_v<E, TouchEvent>) {
+                if (touchscreenPresent) touchscreen.Apply(e.touchId, e.position, e.phase);
+            }
+        },
+        event);
+}
+
+} // namespace engine

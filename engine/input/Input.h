@@ -1,0 +1,110 @@
+// The input service: the devices the game polls, each present or absent, and the queue through which
+// tests, input scripts (and later a window) drive them. Everything queued since the last frame is applied
+// in order at the start of the next frame (frame step 1); then the UI event system dispatches the mouse's
+// left button and the touches as pointer events.
+//
+//     engine::Input& input = world.GetSystem<engine::Input>();
+//     if (engine::Keyboard* kb = input.GetKeyboard(); kb && kb->WasPressedThisFrame(engine::Key::E)) ...
+//
+// Keyboard and mouse are present by default; gamepad and touchscreen are absent. A device switched off
+// reads as absent at once (its getter returns nullptr), ignores what is applied while it is absent and
+// comes back at rest. Device objects live as long as the service, so a pointer kept past a disconnect stays
+// valid.
+#pragma once
+
+#include "engine/core/World.h"
+#include "engine/input/Devices.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Input final : public WorldSystem {
+public:
+    explicit Input(World& world);
+
+    // ---- Devices (nullptr when absent) ----
+    Keyboard* GetKeyboard() { return keyboardPresent ? &keyboard : nullptr; }
+    Mouse* GetMouse() { return mousePresent ? &mouse : nullptr; }
+    // The current pad.
+    Gamepad* GetGamepad() { return gamepadPresent ? &gamepad : nullptr; }
+    Touchscreen* GetTouchscreen() { return touchscreenPresent ? &touchscreen : nullptr; }
+
+    void SetKeyboardPresent(bool present);
+    void SetMousePresent(bool present);
+    void SetGamepadPresent(bool present);
+    void SetTouchscreenPresent(bool present);
+
+    // ---- Driving (applied at the next frame's start, in the order queued) ----
+    void QueueKey(Key key, bool down);
+    void QueueMouseMove(Vec2 delta);
+    void QueueMousePosition(Vec2 position);
+    void QueueMouseButton(MouseButton button, bool down);
+    void QueueMouseScroll(Vec2 delta);
+    void QueueGamepadButton(GamepadButton button, bool down);
+    void QueueStick(Side side, Vec2 value);
+    void QueueTrigger(Side side, float value);
+    void QueueTouch(int touchId, Vec2 position, TouchPhase phase);
+    // A click (down, up, click) on the UI control at an object path ("Canvas/Panel/Play"), delivered in the
+    // pointer step of the next frame. An unknown path is a warning.
+    void QueueClick(std::string objectPath);
+
+    // Frame step 1.
+    void BeginFrame() override;
+
+private:
+    struct KeyEvent {
+        Key key;
+        bool down;
+    };
+    struct MouseMoveEvent {
+        Vec2 delta;
+    };
+    struct MousePositionEvent {
+        Vec2 position;
+    };
+    struct MouseButtonEvent {
+        MouseButton button;
+        bool down;
+    };
+    struct MouseScrollEvent {
+        Vec2 delta;
+    };
+    struct PadButtonEvent {
+        GamepadButton button;
+        bool down;
+    };
+    struct StickEvent {
+        Side side;
+        Vec2 value;
+    };
+    struct TriggerEvent {
+        Side side;
+        float value;
+    };
+    struct TouchEvent {
+        int touchId;
+        Vec2 position;
+        TouchPhase phase;
+    };
+    using QueuedEvent = std::variant<KeyEvent, MouseMoveEvent, MousePositionEvent, MouseButtonEvent,
+                                     MouseScrollEvent, PadButtonEvent, StickEvent, TriggerEvent, TouchEvent>;
+
+    void ApplyQueued(const QueuedEvent& event);
+
+    World& world;
+    Keyboard keyboard;
+    Mouse mouse;
+    Gamepad gamepad;
+    Touchscreen touchscreen;
+    bool keyboardPresent = true;
+    bool mousePresent = true;
+    bool gamepadPresent = false;
+    bool touchscreenPresent = false;
+    std::vector<QueuedEvent> queued;
+    std::vector<std::string> queuedClicks;
+};
+
+} // namespace engine

@@ -1,0 +1,658 @@
+#include "engine/nav/NavMesh.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Project.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+// The engine library is a plain archive: registering the nav components next to the service links them
+// in whenever the service is.
+const bool registeredSource = RegisterComponent<NavMeshSource>("NavMeshSource");
+const bool registeredAgent = RegisterComponent<NavMeshAgent>("NavMeshAgent");
+const bool registeredObstacle = RegisterComponent<NavMeshObstacle>("NavMeshObstacle");
+
+constexpr int MaxPathPolygons = 4096;
+constexpr int MaxSearchNodes = 8192;
+constexpr int MaxGridCells = 8000; // per side: a finer grid is refused rather than eating the memory
+constexpr int VertsPerPolygon = 6;
+constexpr int MaxTiles = 4096;
+constexpr int PolygonBits = 22; // of a 32-bit polygon reference, shared by tile and polygon numbers
+
+struct RecastDelete {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
+template <class T>
+using RecastPtr = std::unique_ptr<T, RecastDelete>;
+
+// A box in object space with its object's world matrix: sources and obstacles alike.
+struct WorldBox {
+    Mat4 toWorld{1};
+    Vec3 center{0, 0, 0};
+    Vec3 size{1, 1, 1};
+    bool operator==(const WorldBox&) const = default;
+
+    std::array<Vec3, 8> Corners() const {
+        std::array<Vec3, 8> corners;
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 sign{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+            corners[i] = Vec3(toWorld * Vec4(center + size * sign, 1));
+        }
+        return corners;
+    }
+};
+
+struct TriangleSoup {
+    std::vector<float> vertices; // x, y, z
+    std::vector<int> triangles;  // three vertex indices each
+
+    void AddBox(const WorldBox& box) {
+        // Corner i has +x for bit 0, +y for bit 1, +z for bit 2; each face with its object-space normal.
+        static constexpr int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                            {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+        static constexpr float normals[6][3] = {{-1, 0, 0}, {1, 0, 0},  {0, -1, 0},
+                                                {0, 1, 0},  {0, 0, -1}, {0, 0, 1}};
+        const auto corners = box.Corners();
+        const int base = static_cast<int>(vertices.size() / 3);
+        for (const Vec3& c : corners)
+            vertices.insert(vertices.end(), {c.x, c.y, c.z});
+        const glm::mat3 linear(box.toWorld);
+        for (int f = 0; f < 6; ++f) {
+            // Outward in world space whatever the scale's sign: M·n has a positive dot with the true normal.
+            const Vec3 outward = linear * Vec3(normals[f][0], normals[f][1], normals[f][2]);
+            for (const auto& tri : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
+                int a = faces[f][tri[0]], b = faces[f][tri[1]], c = faces[f][tri[2]];
+                const Vec3 n = glm::cross(corners[b] - corners[a], corners[c] - corners[a]);
+                if (glm::dot(n, outward) < 0) std::swap(b, c);
+                triangles.insert(triangles.end(), {base + a, base + b, base + c});
+            }
+        }
+    }
+};
+
+// Counter-clockwise hull of points in the x/z plane (x right, z up).
+std::vector<Vec2> ConvexHull(std::vector<Vec2> points) {
+    std::sort(points.begin(), points.end(),
+              [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3) return points;
+    auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Vec2> hull(points.size() * 2);
+    std::size_t k = 0;
+    for (const Vec2& p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
+            --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// The footprint of a carving box widened by `radius` (mitred corners, so slightly generous there).
+std::vector<Vec2> CarveFootprint(const std::array<Vec3, 8>& corners, float radius) {
+    std::vector<Vec2> points;
+    for (const Vec3& c : corners)
+        points.push_back({c.x, c.z});
+    std::vector<Vec2> hull = ConvexHull(points);
+    if (hull.size() < 3) {
+        // Flat from above (zero width): the widened bounding rectangle.
+        Vec2 lo = points[0], hi = points[0];
+        for (const Vec2& p : points)
+            lo = glm::min(lo, p), hi = glm::max(hi, p);
+        lo -= radius, hi += radius;
+        return {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+    }
+    std::vector<Vec2> widened(hull.size());
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        const Vec2 prev = hull[(i + hull.size() - 1) % hull.size()], here = hull[i],
+                   next = hull[(i + 1) % hull.size()];
+        auto outward = [](Vec2 from, Vec2 to) {
+            const Vec2 d = glm::normalize(to - from);
+            return Vec2(d.y, -d.x);
+        };
+        const Vec2 n1 = outward(prev, here), n2 = outward(here, next);
+        widened[i] = here + (n1 + n2) * (radius / (1 + glm::dot(n1, n2)));
+    }
+    return widened;
+}
+
+bool ReadSetting(const Json& settings, const char* key, float& value, bool (*valid)(float),
+                 const char* rule) {
+    if (!settings.contains(key)) return true;
+    const Json& raw = settings[key];
+    if (raw.is_number()) {
+        const float read = raw.get<float>();
+        if (valid(read)) {
+            value = read;
+            return true;
+        }
+    }
+    Log::Warning(std::string("Navigation setting '") + key + "' must be " + rule + "; keeping " +
+                 json::Dump(json::FromFloat(value), false) + ".");
+    return false;
+}
+
+NavMeshSettings ReadSettings(const Json& json) {
+    NavMeshSettings s;
+    if (json.is_null()) return s;
+    if (!json.is_object()) {
+        Log::Warning("Navigation settings must be a JSON object; using the defaults.");
+        return s;
+    }
+    auto positive = [](float v) { return std::isfinite(v) && v > 0; };
+    auto nonNegative = [](float v) { return std::isfinite(v) && v >= 0; };
+    auto slope = [](float v) { return std::isfinite(v) && v >= 0 && v < 90; };
+    auto cell = [](float v) { return std::isfinite(v) && v >= 0.01f; };
+    ReadSetting(json, "agentRadius", s.agentRadius, nonNegative, "a number of 0 or more");
+    ReadSetting(json, "agentHeight", s.agentHeight, positive, "a number greater than 0");
+    ReadSetting(json, "agentMaxClimb", s.agentMaxClimb, nonNegative, "a number of 0 or more");
+    ReadSetting(json, "agentMaxSlope", s.agentMaxSlope, slope, "a number of degrees from 0 to below 90");
+    ReadSetting(json, "cellSize", s.cellSize, cell, "a number of 0.01 or more");
+    ReadSetting(json, "cellHeight", s.cellHeight, cell, "a number of 0.01 or more");
+    ReadSetting(json, "placementRadius", s.placementRadius, nonNegative, "a number of 0 or more");
+    ReadSetting(json, "destinationRadius", s.destinationRadius, nonNegative, "a number of 0 or more");
+    return s;
+}
+
+WorldBox BoxOf(const Component& component, Vec3 center, Vec3 size) {
+    return {component.GetTransform().LocalToWorld(), center, size};
+}
+
+// Solid boxes of the static scene count as walkable geometry; moving things (bodies, movers, agents,
+// obstacles) do not.
+bool IsStaticSolid(const BoxCollider& box) {
+    const GameObject& object = box.GetGameObject();
+    return box.IsActiveAndEnabled() && !box.isTrigger && !object.GetComponent<Rigidbody>() &&
+           !object.GetComponent<CharacterController>() && !object.GetComponent<NavMeshAgent>() &&
+           !object.GetComponent<NavMeshObstacle>();
+}
+
+// Collects every polygon touched by a query box.
+class PolygonCollector final : public dtPolyQuery {
+public:
+    std::vector<dtPolyRef> refs;
+    void process(const dtMeshTile*, dtPoly**, dtPolyRef* found, int count) override {
+        refs.insert(refs.end(), found, found + count);
+    }
+};
+
+} // namespace
+
+// The mesh is cut into square tiles, each baked from its own piece of the height field (with a border
+// so that tiles meet), so that a carving change rebuilds only the tiles it touches.
+struct NavMesh::Impl {
+    struct Tile {
+        int x = 0, z = 0;
+        float bmin[3] = {}, bmax[3] = {};         // with the border
+        RecastPtr<rcCompactHeightfield> field;    // eroded, before carving; null when nothing is walkable
+        std::vector<unsigned char> uncarvedAreas; // the field's areas before carving
+        int polygons = 0;                         // in the Detour mesh now
+    };
+
+    rcContext context{false};
+    rcConfig config{};
+    int tilesX = 0, tilesZ = 0;
+    int maxPolygonsPerTile = 0;
+    std::vector<Tile> tiles;      // row by row
+    std::vector<WorldBox> carves; // the obstacles cut into the current mesh
+    struct ObstacleState {
+        const NavMeshObstacle* obstacle;
+        bool carving;
+        Vec3 center, size;
+        bool operator==(const ObstacleState&) const = default;
+    };
+    std::uint64_t seenEpoch = 0; // the transform epoch and obstacle states UpdateCarving last saw
+    std::vector<ObstacleState> seenStates;
+    int polygonTotal = 0;
+    RecastPtr<dtNavMesh> mesh;
+    RecastPtr<dtNavMeshQuery> query;
+    dtQueryFilter filter;
+    std::vector<dtPolyRef> pathPolygons = std::vector<dtPolyRef>(MaxPathPolygons);
+    PolygonCollector collector;
+
+    void Clear() {
+        tiles.clear();
+        carves.clear();
+        seenEpoch = 0;
+        seenStates.clear();
+        polygonTotal = 0;
+        query.reset();
+        mesh.reset();
+    }
+
+    bool Build(const TriangleSoup& soup, const NavMeshSettings& s) {
+        rcConfig& c = config;
+        c = rcConfig{};
+        c.cs = s.cellSize;
+        c.ch = s.cellHeight;
+        c.walkableSlopeAngle = s.agentMaxSlope;
+        c.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / c.ch));
+        c.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / c.ch));
+        c.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / c.cs));
+        c.maxEdgeLen = static_cast<int>(12 / c.cs);
+        c.maxSimplificationError = 1.3f;
+        c.minRegionArea = 8 * 8;
+        c.mergeRegionArea = 20 * 20;
+        c.maxVertsPerPoly = VertsPerPolygon;
+        c.detailSampleDist = c.cs * 6;
+        c.detailSampleMaxError = c.ch;
+        c.borderSize = c.walkableRadius + 3;
+
+        const int vertexCount = static_cast<int>(soup.vertices.size() / 3);
+        rcCalcBounds(soup.vertices.data(), vertexCount, c.bmin, c.bmax);
+        c.bmax[1] += s.agentHeight; // head room above the highest floor
+        // Recast rounds a surface up to the next cell. Cells on whole multiples of the cell height, and
+        // the geometry lowered by a hair, keep a floor at such a height (y = 0, say) exactly where it is.
+        c.bmin[1] = std::floor(c.bmin[1] / c.ch) * c.ch - c.ch;
+        std::vector<float> lowered = soup.vertices;
+        for (std::size_t i = 1; i < lowered.size(); i += 3)
+            lowered[i] -= c.ch * 0.02f;
+        for (float v : {c.bmin[0], c.bmin[1], c.bmin[2], c.bmax[0], c.bmax[1], c.bmax[2]}) {
+            if (!std::isfinite(v)) {
+                Log::Error("Navigation bake refused: the walkable geometry has a non-finite position.");
+                return false;
+            }
+        }
+        const float cellsX = (c.bmax[0] - c.bmin[0]) / c.cs, cellsZ = (c.bmax[2] - c.bmin[2]) / c.cs;
+        if (cellsX > MaxGridCells || cellsZ > MaxGridCells) {
+            Log::Error("Navigation bake refused: the walkable geometry spans " + std::to_string(int(cellsX)) +
+                       " x " + std::to_string(int(cellsZ)) + " cells (at most " +
+                       std::to_string(MaxGridCells) + " a side); raise the navigation cellSize.");
+            return false;
+        }
+        rcCalcGridSize(c.bmin, c.bmax, c.cs, &c.width, &c.height);
+        // Tiles of 64 cells, larger when there would be too many to number with room for their polygons.
+        c.tileSize = 64;
+        auto count = [&](int cells) { return (cells + c.tileSize - 1) / c.tileSize; };
+        while (count(c.width) * count(c.height) > MaxTiles)
+            c.tileSize *= 2;
+        tilesX = count(c.width);
+        tilesZ = count(c.height);
+
+        const int tileBits = static_cast<int>(std::ceil(std::log2(std::max(1, tilesX * tilesZ))));
+        maxPolygonsPerTile = 1 << std::min(PolygonBits - tileBits, 16);
+        dtNavMeshParams meshParams{};
+        rcVcopy(meshParams.orig, c.bmin);
+        meshParams.tileWidth = meshParams.tileHeight = static_cast<float>(c.tileSize) * c.cs;
+        meshParams.maxTiles = tilesX * tilesZ;
+        meshParams.maxPolys = maxPolygonsPerTile;
+        RecastPtr<dtNavMesh> built(dtAllocNavMesh());
+        if (!built || dtStatusFailed(built->init(&meshParams))) return Failed("the Detour mesh");
+        RecastPtr<dtNavMeshQuery> builtQuery(dtAllocNavMeshQuery());
+        if (!builtQuery || dtStatusFailed(builtQuery->init(built.get(), MaxSearchNodes)))
+            return Failed("the Detour query");
+        mesh = std::move(built);
+        query = std::move(builtQuery);
+
+        // Each triangle's x/z bounds, so that a tile rasterises only what reaches it.
+        const std::size_t triangleCount = soup.triangles.size() / 3;
+        std::vector<std::array<float, 4>> triangleBounds(triangleCount);
+        for (std::size_t t = 0; t < triangleCount; ++t) {
+            auto& b = triangleBounds[t];
+            b = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                 std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+            for (int k = 0; k < 3; ++k) {
+                const float* v = &soup.vertices[static_cast<std::size_t>(soup.triangles[t * 3 + k]) * 3];
+                b[0] = std::min(b[0], v[0]), b[1] = std::min(b[1], v[2]);
+                b[2] = std::max(b[2], v[0]), b[3] = std::max(b[3], v[2]);
+            }
+        }
+        const float tileWorld = static_cast<float>(c.tileSize) * c.cs,
+                    border = static_cast<float>(c.borderSize) * c.cs;
+        tiles.resize(static_cast<std::size_t>(tilesX * tilesZ));
+        std::vector<int> picked;
+        for (int z = 0; z < tilesZ; ++z) {
+            for (int x = 0; x < tilesX; ++x) {
+                Tile& tile = tiles[static_cast<std::size_t>(z * tilesX + x)];
+                tile.x = x, tile.z = z;
+                tile.bmin[0] = c.bmin[0] + static_cast<float>(x) * tileWorld - border;
+                tile.bmin[1] = c.bmin[1];
+                tile.bmin[2] = c.bmin[2] + static_cast<float>(z) * tileWorld - border;
+                tile.bmax[0] = c.bmin[0] + static_cast<float>(x + 1) * tileWorld + border;
+                tile.bmax[1] = c.bmax[1];
+                tile.bmax[2] = c.bmin[2] + static_cast<float>(z + 1) * tileWorld + border;
+                picked.clear();
+                for (std::size_t t = 0; t < triangleCount; ++t) {
+                    const auto& b = triangleBounds[t];
+                    if (b[0] <= tile.bmax[0] && b[2] >= tile.bmin[0] && b[1] <= tile.bmax[2] &&
+                        b[3] >= tile.bmin[2])
+                        picked.insert(picked.end(), &soup.triangles[t * 3], &soup.triangles[t * 3] + 3);
+                }
+                if (!picked.empty() && !BuildTileField(tile, lowered, picked)) return false;
+            }
+        }
+        return true;
+    }
+
+    bool BuildTileField(Tile& tile, const std::vector<float>& vertices, const std::vector<int>& triangles) {
+        const rcConfig& c = config;
+        const int size = c.tileSize + c.borderSize * 2;
+        const int vertexCount = static_cast<int>(vertices.size() / 3);
+        const int triangleCount = static_cast<int>(triangles.size() / 3);
+        RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
+        if (!solid || !rcCreateHeightfield(&context, *solid, size, size, tile.bmin, tile.bmax, c.cs, c.ch))
+            return Failed("the height field");
+        std::vector<unsigned char> areas(static_cast<std::size_t>(triangleCount), RC_NULL_AREA);
+        rcMarkWalkableTriangles(&context, c.walkableSlopeAngle, vertices.data(), vertexCount,
+                                triangles.data(), triangleCount, areas.data());
+        if (!rcRasterizeTriangles(&context, vertices.data(), vertexCount, triangles.data(), areas.data(),
+                                  triangleCount, *solid, c.walkableClimb))
+            return Failed("rasterising");
+        rcFilterLowHangingWalkableObstacles(&context, c.walkableClimb, *solid);
+        rcFilterLedgeSpans(&context, c.walkableHeight, c.walkableClimb, *solid);
+        rcFilterWalkableLowHeightSpans(&context, c.walkableHeight, *solid);
+        tile.field.reset(rcAllocCompactHeightfield());
+        if (!tile.field ||
+            !rcBuildCompactHeightfield(&context, c.walkableHeight, c.walkableClimb, *solid, *tile.field))
+            return Failed("the compact height field");
+        if (!rcErodeWalkableArea(&context, c.walkableRadius, *tile.field)) return Failed("eroding");
+        tile.uncarvedAreas.assign(tile.field->areas, tile.field->areas + tile.field->spanCount);
+        return true;
+    }
+
+    // Whether a carving box (widened by the agent radius) reaches into a tile's field, border included.
+    static bool Touches(const Tile& tile, const std::vector<Vec2>& footprint) {
+        Vec2 lo = footprint[0], hi = footprint[0];
+        for (Vec2 p : footprint)
+            lo = glm::min(lo, p), hi = glm::max(hi, p);
+        return lo.x <= tile.bmax[0] && hi.x >= tile.bmin[0] && lo.y <= tile.bmax[2] && hi.y >= tile.bmin[2];
+    }
+
+    void BuildAllTiles(const NavMeshSettings& s) {
+        for (Tile& tile : tiles)
+            BuildTileMesh(tile, s);
+    }
+
+    // Rebuilds the tiles that a carving box added or removed since the last mesh reaches.
+    void Recarve(std::vector<WorldBox> now, const NavMeshSettings& s) {
+        std::vector<std::vector<Vec2>> changed;
+        for (const WorldBox& box : now)
+            if (std::find(carves.begin(), carves.end(), box) == carves.end())
+                changed.push_back(CarveFootprint(box.Corners(), s.agentRadius));
+        for (const WorldBox& box : carves)
+            if (std::find(now.begin(), now.end(), box) == now.end())
+                changed.push_back(CarveFootprint(box.Corners(), s.agentRadius));
+        carves = std::move(now);
+        for (Tile& tile : tiles)
+            if (std::any_of(changed.begin(), changed.end(), [&](const auto& f) { return Touches(tile, f); }))
+                BuildTileMesh(tile, s);
+    }
+
+    // Carves the obstacles into the tile's field and replaces the tile in the Detour mesh.
+    void BuildTileMesh(Tile& tile, const NavMeshSettings& s) {
+        RemoveTile(tile);
+        if (!tile.field) return;
+        const rcConfig& c = config;
+        rcCompactHeightfield& field = *tile.field;
+        std::copy(tile.uncarvedAreas.begin(), tile.uncarvedAreas.end(), field.areas);
+        for (const WorldBox& box : carves) {
+            const auto corners = box.Corners();
+            const std::vector<Vec2> footprint = CarveFootprint(corners, s.agentRadius);
+            if (!Touches(tile, footprint)) continue;
+            float low = corners[0].y, high = corners[0].y;
+            for (const Vec3& p : corners)
+                low = std::min(low, p.y), high = std::max(high, p.y);
+            std::vector<float> polygon;
+            for (Vec2 p : footprint)
+                polygon.insert(polygon.end(), {p.x, low, p.y});
+            // A floor is cut where the box reaches into the agent's height above it.
+            rcMarkConvexPolyArea(&context, polygon.data(), static_cast<int>(polygon.size() / 3),
+                                 low - s.agentHeight, high + s.agentMaxClimb, RC_NULL_AREA, field);
+        }
+        if (!rcBuildDistanceField(&context, field)) return (void)Failed("the distance field");
+        if (!rcBuildRegions(&context, field, c.borderSize, c.minRegionArea, c.mergeRegionArea))
+            return (void)Failed("regions");
+        RecastPtr<rcContourSet> contours(rcAllocContourSet());
+        if (!contours || !rcBuildContours(&context, field, c.maxSimplificationError, c.maxEdgeLen, *contours))
+            return (void)Failed("contours");
+        if (contours->nconts == 0) return; // nothing walkable in this tile
+        RecastPtr<rcPolyMesh> polygons(rcAllocPolyMesh());
+        if (!polygons || !rcBuildPolyMesh(&context, *contours, c.maxVertsPerPoly, *polygons))
+            return (void)Failed("polygons");
+        if (polygons->npolys == 0) return;
+        if (polygons->npolys > maxPolygonsPerTile) {
+            Log::Error("Navigation bake: a tile has " + std::to_string(polygons->npolys) +
+                       " polygons (at most " + std::to_string(maxPolygonsPerTile) +
+                       "); it is left out. Raise the navigation cellSize.");
+            return;
+        }
+        RecastPtr<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
+        if (!detail || !rcBuildPolyMeshDetail(&context, *polygons, field, c.detailSampleDist,
+                                              c.detailSampleMaxError, *detail))
+            return (void)Failed("the detail mesh");
+
+        // One area kind; a polygon's flags carry its area's bit so that area masks filter by flags.
+        for (int i = 0; i < polygons->npolys; ++i) {
+            polygons->flags[i] = polygons->areas[i] == RC_WALKABLE_AREA ? 1 << WalkableArea : 0;
+            polygons->areas[i] = WalkableArea;
+        }
+        dtNavMeshCreateParams params{};
+        params.verts = polygons->verts;
+        params.vertCount = polygons->nverts;
+        params.polys = polygons->polys;
+        params.polyAreas = polygons->areas;
+        params.polyFlags = polygons->flags;
+        params.polyCount = polygons->npolys;
+        params.nvp = polygons->nvp;
+        params.detailMeshes = detail->meshes;
+        params.detailVerts = detail->verts;
+        params.detailVertsCount = detail->nverts;
+        params.detailTris = detail->tris;
+        params.detailTriCount = detail->ntris;
+        params.walkableHeight = s.agentHeight;
+        params.walkableRadius = s.agentRadius;
+        params.walkableClimb = s.agentMaxClimb;
+        params.tileX = tile.x;
+        params.tileY = tile.z;
+        rcVcopy(params.bmin, polygons->bmin);
+        rcVcopy(params.bmax, polygons->bmax);
+        params.cs = c.cs;
+        params.ch = c.ch;
+        params.buildBvTree = true;
+        unsigned char* data = nullptr;
+        int dataSize = 0;
+        if (!dtCreateNavMeshData(&params, &data, &dataSize)) return (void)Failed("the Detour tile data");
+        if (dtStatusFailed(mesh->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            return (void)Failed("a Detour tile");
+        }
+        tile.polygons = polygons->npolys;
+        polygonTotal += tile.polygons;
+    }
+
+    void RemoveTile(Tile& tile) {
+        if (const dtTileRef ref = mesh->getTileRefAt(tile.x, tile.z, 0))
+            mesh->removeTile(ref, nullptr, nullptr);
+        polygonTotal -= tile.polygons;
+        tile.polygons = 0;
+    }
+
+    bool Failed(const char* stage) {
+        Log::Error(std::string("Navigation bake failed while building ") + stage + ".");
+        return false;
+    }
+
+    void SetMask(int areaMask) {
+        filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
+        filter.setExcludeFlags(0);
+    }
+
+    // The mesh point nearest `source` in 3-D within `radius`, with its polygon.
+    bool Nearest(Vec3 source, float radius, int areaMask, dtPolyRef& ref, Vec3& point) {
+        if (polygonTotal == 0 || !(radius >= 0) || !std::isfinite(radius)) return false;
+        for (float v : {source.x, source.y, source.z})
+            if (!std::isfinite(v)) return false;
+        SetMask(areaMask);
+        const float extents[3] = {radius, radius, radius};
+        collector.refs.clear();
+        query->queryPolygons(&source.x, extents, &filter, &collector);
+        float best = std::numeric_limits<float>::infinity();
+        for (dtPolyRef candidate : collector.refs) {
+            Vec3 closest{0, 0, 0};
+            if (dtStatusFailed(query->closestPointOnPoly(candidate, &source.x, &closest.x, nullptr)))
+                continue;
+            const float d = glm::distance(source, closest);
+            if (d < best) best = d, ref = candidate, point = closest;
+        }
+        return best <= radius;
+    }
+};
+
+NavMesh::NavMesh(World& world) : world(world), impl(std::make_unique<Impl>()) {}
+
+NavMesh::~NavMesh() = default;
+
+bool NavMesh::Bake() {
+    settings = ReadSettings(world.GetProject().navigation);
+    impl->Clear();
+    TriangleSoup soup;
+    for (NavMeshSource* source : world.FindObjectsOfType<NavMeshSource>())
+        soup.AddBox(BoxOf(*source, source->center, source->size));
+    for (BoxCollider* box : world.FindObjectsOfType<BoxCollider>())
+        if (IsStaticSolid(*box)) soup.AddBox(BoxOf(*box, box->center, box->size));
+    if (!soup.triangles.empty() && impl->Build(soup, settings)) {
+        std::erase_if(obstacles, [](const Ref<NavMeshObstacle>& o) { return !o; });
+        for (const auto& obstacle : obstacles)
+            if (obstacle->IsCarving())
+                impl->carves.push_back(BoxOf(*obstacle, obstacle->center, obstacle->size));
+        impl->BuildAllTiles(settings);
+    } else {
+        impl->Clear();
+    }
+    std::erase_if(agents, [](const Ref<NavMeshAgent>& a) { return !a; });
+    for (const auto& agent : agents) {
+        agent->DropPath();
+        agent->isOnNavMesh = false;
+        if (agent->IsActiveAndEnabled()) agent->Place(agent->GetTransform().GetPosition());
+    }
+    return IsBaked();
+}
+
+bool NavMesh::IsBaked() const {
+    return impl->polygonTotal > 0;
+}
+
+int NavMesh::PolygonCount() const {
+    return impl->polygonTotal;
+}
+
+bool NavMesh::SamplePosition(Vec3 source, NavMeshHit& hit, float maxDistance, int areaMask) {
+    UpdateCarving();
+    hit = NavMeshHit{source, 0, false};
+    dtPolyRef ref = 0;
+    Vec3 point{0, 0, 0};
+    if (!impl->Nearest(source, maxDistance, areaMask, ref, point)) return false;
+    hit = NavMeshHit{point, glm::distance(source, point), true};
+    return true;
+}
+
+bool NavMesh::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) {
+    return FindPath(from, to, corners, settings.destinationRadius) == NavMeshPathStatus::Complete;
+}
+
+NavMeshPathStatus NavMesh::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, float searchRadius) {
+    UpdateCarving();
+    corners.clear();
+    dtPolyRef startRef = 0, endRef = 0;
+    Vec3 start{0, 0, 0}, end{0, 0, 0};
+    if (!impl->Nearest(from, searchRadius, AllAreas, startRef, start) ||
+        !impl->Nearest(to, searchRadius, AllAreas, endRef, end))
+        return NavMeshPathStatus::Invalid;
+    dtNavMeshQuery& query = *impl->query;
+    int polygonCount = 0;
+    const dtStatus status = query.findPath(startRef, endRef, &start.x, &end.x, &impl->filter,
+                                           impl->pathPolygons.data(), &polygonCount, MaxPathPolygons);
+    if (dtStatusFailed(status) || polygonCount == 0) return NavMeshPathStatus::Invalid;
+    const dtPolyRef last = impl->pathPolygons[static_cast<std::size_t>(polygonCount - 1)];
+    const bool partial = (status & DT_PARTIAL_RESULT) || last != endRef;
+    if (partial) {
+        const Vec3 target = end;
+        query.closestPointOnPoly(last, &target.x, &end.x, nullptr);
+    }
+
+    std::vector<float> points(static_cast<std::size_t>(polygonCount + 2) * 3);
+    int pointCount = 0;
+    query.findStraightPath(&start.x, &end.x, impl->pathPolygons.data(), polygonCount, points.data(), nullptr,
+                           nullptr, &pointCount, polygonCount + 2);
+    for (int i = 0; i < pointCount; ++i)
+        corners.emplace_back(points[i * 3], points[i * 3 + 1], points[i * 3 + 2]);
+    if (corners.empty()) return NavMeshPathStatus::Invalid;
+    return partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
+}
+
+void NavMesh::Register(NavMeshAgent& agent) {
+    agents.emplace_back(agent);
+}
+
+void NavMesh::Register(NavMeshObstacle& obstacle) {
+    obstacles.emplace_back(obstacle);
+}
+
+void NavMesh::UpdateCarving() {
+    if (!impl->mesh) return;
+    std::erase_if(obstacles, [](const Ref<NavMeshObstacle>& o) { return !o; });
+    // Poses are read only when some transform or some obstacle's own state changed since the last look.
+    std::vector<Impl::ObstacleState> states;
+    for (const auto& obstacle : obstacles)
+        states.push_back({obstacle.Get(), obstacle->IsCarving(), obstacle->center, obstacle->size});
+    if (world.TransformEpoch() == impl->seenEpoch && states == impl->seenStates) return;
+    impl->seenEpoch = world.TransformEpoch();
+    impl->seenStates = std::move(states);
+    std::vector<WorldBox> now;
+    for (const auto& obstacle : obstacles)
+        if (obstacle->IsCarving()) now.push_back(BoxOf(*obstacle, obstacle->center, obstacle->size));
+    if (now != impl->carves) impl->Recarve(std::move(now), settings);
+}
+
+void NavMesh::AfterRoutines() {
+    UpdateCarving();
+    const float dt = world.Time().deltaTime;
+    for (std::size_t i = 0; i < agents.size(); ++i)
+        if (NavMeshAgent* agent = agents[i].Get(); agent && agent->IsActiveAndEnabled()) agent->Step(dt);
+}
+
+void NavMesh::SceneUnloaded() {
+    impl->Clear();
+    for (const auto& agent : agents) {
+        if (!agent) continue;
+        agent->DropPath();
+        agent->isOnNavMesh = false;
+    }
+}
+
+void NavMesh::SceneLoaded() {
+    Bake();
+}
+
+} // namespace engine

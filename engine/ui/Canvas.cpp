@@ -1,0 +1,58 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+
+namespace engine {
+namespace {
+const bool renderModeNames = RegisterEnum<RenderMode>({"ScreenSpaceOverlay", "WorldSpace"});
+} // namespace
+
+void Canvas::Describe(Fields<Canvas>& f) {
+    f.Field("renderMode", &Canvas::renderMode)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("eventCamera", &Canvas::eventCamera)
+        .Requires<RectTransform>();
+}
+
+const bool canvasRegistered = RegisterComponent<Canvas>("Canvas");
+
+bool Canvas::IsRootCanvas() const {
+    return &GetRootCanvas() == this;
+}
+
+const Canvas& Canvas::GetRootCanvas() const {
+    const Canvas* root = this;
+    for (const Transform* t = GetTransform().GetParent(); t; t = t->GetParent())
+        if (const Canvas* c = t->GetGameObject().GetComponent<Canvas>()) root = c;
+    return *root;
+}
+
+Canvas& Canvas::GetRootCanvas() {
+    return const_cast<Canvas&>(static_cast<const Canvas&>(*this).GetRootCanvas());
+}
+
+bool Canvas::RaycastPlane(const PointerRay& ray, Vec2& canvasPoint, float& distance) const {
+    const Vec3 direction = math::Normalized(ray.direction);
+    const Transform& t = GetTransform();
+    const Vec3 normal = t.Forward();
+    const float facing = math::Dot(direction, normal);
+    if (facing <= math::Epsilon) return false;
+    const float along = math::Dot(t.GetPosition() - ray.origin, normal) / facing;
+    if (!(along >= 0)) return false;
+    const Vec3 local = t.InverseTransformPoint(ray.origin + direction * along);
+    if (!std::isfinite(local.x) || !std::isfinite(local.y)) return false;
+    canvasPoint = {local.x, local.y};
+    distance = along;
+    return true;
+}
+
+Canvas* FindCanvasInParents(GameObject& object) {
+    return object.GetComponentInParent<Canvas>();
+}
+
+} // namespace engine

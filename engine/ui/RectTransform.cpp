@@ -1,0 +1,128 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+
+#include <optional>
+
+namespace engine {
+namespace {
+
+RectTransform::Rect ScreenRect(World& world) {
+    return {{0, 0},
+            {static_cast<float>(world.App().screenWidth), static_cast<float>(world.App().screenHeight)}};
+}
+
+} // namespace
+
+bool RectTransform::Rect::Contains(Vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+}
+
+void RectTransform::Describe(Fields<RectTransform>& f) {
+    f.Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot);
+}
+
+const bool rectTransformRegistered = RegisterComponent<RectTransform>("RectTransform");
+
+void RectTransform::Awake() {
+    GetWorld().GetSystem<UiSystem>();
+    SyncTransform();
+}
+
+RectTransform::Rect RectTransform::GetWorldRect() const {
+    if (const Canvas* own = GetComponent<Canvas>(); own && own->IsRootCanvas()) {
+        // A screen canvas covers the screen; a world canvas is its own size about its pivot.
+        if (!own->IsWorldSpace()) return ScreenRect(GetWorld());
+        const Vec2 min = -pivot * sizeDelta;
+        return {min, min + sizeDelta};
+    }
+    Rect parent = ScreenRect(GetWorld());
+    for (const Transform* t = GetTransform().GetParent(); t; t = t->GetParent())
+        if (const RectTransform* r = t->GetGameObject().GetComponent<RectTransform>()) {
+            parent = r->GetWorldRect();
+            break;
+        }
+    const Vec2 parentSize = parent.Size();
+    const Vec2 boxMin = parent.min + anchorMin * parentSize;
+    const Vec2 boxMax = parent.min + anchorMax * parentSize;
+    const Vec2 size = (boxMax - boxMin) + sizeDelta;
+    const Vec2 pivotPoint = boxMin + (boxMax - boxMin) * pivot + anchoredPosition;
+    const Vec2 min = pivotPoint - pivot * size;
+    return {min, min + size};
+}
+
+Vec2 RectTransform::GetPivotPoint() const {
+    const Rect r = GetWorldRect();
+    return r.min + pivot * r.Size();
+}
+
+RectTransform::Rect RectTransform::GetLocalRect() const {
+    const Rect r = GetWorldRect();
+    const Vec2 p = r.min + pivot * r.Size();
+    return {r.min - p, r.max - p};
+}
+
+std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
+    const Rect r = GetWorldRect();
+    return {CanvasToWorld(r.min), CanvasToWorld({r.min.x, r.max.y}), CanvasToWorld(r.max),
+            CanvasToWorld({r.max.x, r.min.y})};
+}
+
+Canvas* RectTransform::GetRootCanvas() const {
+    Canvas* nearest = FindCanvasInParents(GetGameObject());
+    return nearest ? &nearest->GetRootCanvas() : nullptr;
+}
+
+Vec3 RectTransform::CanvasToWorld(Vec2 p) const {
+    const Canvas* root = GetRootCanvas();
+    if (!root || !root->IsWorldSpace()) return {p.x, p.y, 0};
+    return root->GetTransform().TransformPoint({p.x, p.y, 0});
+}
+
+void RectTransform::SyncTransform() {
+    const Canvas* root = GetRootCanvas();
+    if (!root) return;
+    // A world canvas's own Transform places the canvas; nothing drives it.
+    if (root->IsWorldSpace() && &root->GetGameObject() == &GetGameObject()) return;
+    const Vec3 wanted = CanvasToWorld(GetPivotPoint());
+    Transform& t = GetTransform();
+    const Vec3 now = t.GetPosition();
+    // Only a real move writes, so the transform epoch stays put while the UI is still.
+    if (glm::length(wanted - now) > 1e-4f * (1.0f + glm::length(wanted))) t.SetPosition(wanted);
+}
+
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint, Vec2& local) {
+    return ScreenPointToLocalPointInRectangle(rect, screenPoint, nullptr, local);
+}
+
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint,
+                                        const PointerRay* worldRay, Vec2& local) {
+    const Canvas* root = rect.GetRootCanvas();
+    if (!root) return false;
+    if (!root->IsWorldSpace()) {
+        local = screenPoint - rect.GetPivotPoint();
+        return true;
+    }
+    std::optional<PointerRay> ray;
+    if (worldRay)
+        ray = *worldRay;
+    else
+        ray = rect.GetWorld().GetSystem<UiSystem>().ScreenPointToRay(*root, screenPoint);
+    Vec2 canvasPoint;
+    float distance = 0;
+    if (!ray || !root->RaycastPlane(*ray, canvasPoint, distance)) return false;
+    local = canvasPoint - rect.GetPivotPoint();
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,72 @@
+// The rectangle of a UI element, beside its Transform: anchored to its parent's rectangle, sized and
+// pivoted. On a screen-space canvas the units are screen pixels from the bottom-left; on a world-space
+// canvas they are the canvas plane's own x/y (the root canvas's local space, which its Transform places,
+// turns and scales in the world).
+//
+// The rectangle fields are the truth: the UI keeps the Transform's world position on the pivot (so a
+// screen-space element's position is its pivot in pixels), at the end of every frame and on scene load.
+// Move UI elements through these fields, not the Transform. Rotation and scale of elements below the
+// root canvas are not applied to their rectangles.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/PointerEvent.h"
+
+#include <array>
+
+namespace engine {
+
+template <class T>
+class Fields;
+class Canvas;
+
+class RectTransform final : public Component {
+public:
+    struct Rect {
+        Vec2 min{0, 0};
+        Vec2 max{0, 0};
+        Vec2 Size() const { return max - min; }
+        Vec2 Center() const { return (min + max) * 0.5f; }
+        // Edges included.
+        bool Contains(Vec2 point) const;
+    };
+
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+
+    // Geometry, in canvas units (see above)
+    Rect GetWorldRect() const;
+    // The rectangle relative to the pivot, as local points are.
+    Rect GetLocalRect() const;
+    Vec2 GetPivotPoint() const;
+    // The world-space corners: bottom-left, top-left, top-right, bottom-right (z = 0 on a screen canvas).
+    std::array<Vec3, 4> GetWorldCorners() const;
+    // A point of the canvas plane in world space (on a screen canvas: (x, y, 0) pixels).
+    Vec3 CanvasToWorld(Vec2 canvasPoint) const;
+    // The root canvas above (or on) this element, or nullptr.
+    Canvas* GetRootCanvas() const;
+
+    // Moves the Transform onto the pivot when it is elsewhere.
+    void SyncTransform();
+
+    static void Describe(Fields<RectTransform>& f);
+
+protected:
+    void Awake() override;
+};
+
+// The nearest canvas on the object or above it.
+Canvas* FindCanvasInParents(GameObject& object);
+
+// The screen point as a point of the rectangle relative to its pivot. On a world-space canvas the point
+// is taken along `worldRay` (or, without one, the canvas's event camera through the point); false when
+// there is no canvas, or the ray misses the canvas plane or meets it from behind.
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint, Vec2& local);
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint,
+                                        const PointerRay* worldRay, Vec2& local);
+
+} // namespace engine

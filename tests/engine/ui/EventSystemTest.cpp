@@ -1,0 +1,302 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using engine::Button;
+using engine::Canvas;
+using engine::GameObject;
+using engine::Input;
+using engine::MouseButton;
+using engine::PointerEvent;
+using engine::RaycastResult;
+using engine::TouchPhase;
+using engine::Vec2;
+
+namespace {
+
+// Records the pointer calls it gets, as "name.Call".
+class PointerProbe final : public engine::Behaviour {
+public:
+    std::vector<std::string>* journal = nullptr;
+    void OnPointerDown(const PointerEvent& e) override { Note("Down", e); }
+    void OnPointerUp(const PointerEvent& e) override { Note("Up", e); }
+    void OnPointerExit(const PointerEvent& e) override { Note("Exit", e); }
+    void OnPointerClick(const PointerEvent& e) override { Note("Click", e); }
+
+private:
+    void Note(const char* call, const PointerEvent& e) {
+        if (journal) journal->push_back(GetGameObject().GetName() + "." + call + (e.pressed ? "" : "(free)"));
+    }
+};
+const bool pointerProbeRegistered = engine::RegisterComponent<PointerProbe>("PointerProbe");
+
+// Stands in for a rendering camera: the UI reads its field of view by name.
+class LensProbe final : public engine::Component {
+public:
+    float fieldOfView = 90;
+    static void Describe(engine::Fields<LensProbe>& f) { f.Field("fieldOfView", &LensProbe::fieldOfView); }
+};
+const bool lensProbeRegistered = engine::RegisterComponent<LensProbe>("LensProbe");
+
+struct EventSystemTest : ::testing::Test {
+    engine::World world;
+    Input& input = world.GetSystem<Input>();
+    EventSystemTest() { world.CreateObject("EventSystem").AddComponent<engine::EventSystem>(); }
+
+    Canvas& AddCanvas(const char* name, engine::RenderMode mode = engine::RenderMode::ScreenSpaceOverlay) {
+        Canvas& canvas = world.CreateObject(name).AddComponent<Canvas>();
+        canvas.renderMode = mode;
+        return canvas;
+    }
+    // A box of `size` centred `offset` from the parent's centre.
+    GameObject& AddBox(const char* name, engine::Component& parent, Vec2 offset, Vec2 size = {100, 100}) {
+        GameObject& object = world.CreateObject(name, &parent.GetTransform());
+        object.AddComponent<engine::Image>();
+        auto& rect = *object.GetComponent<engine::RectTransform>();
+        rect.anchoredPosition = offset;
+        rect.sizeDelta = size;
+        return object;
+    }
+    engine::Text& AddLabel(const char* name, GameObject& parent, Vec2 size) {
+        GameObject& object = world.CreateObject(name, &parent.GetTransform());
+        engine::Text& text = object.AddComponent<engine::Text>();
+        object.GetComponent<engine::RectTransform>()->sizeDelta = size;
+        return text;
+    }
+    Button& AddButton(const char* name, engine::Component& parent, Vec2 offset, int& clicks) {
+        Button& button = AddBox(name, parent, offset).AddComponent<Button>();
+        button.onClick.AddListener([&clicks] { ++clicks; });
+        return button;
+    }
+    std::vector<std::string> Names(const std::vector<RaycastResult>& hits) {
+        std::vector<std::string> names;
+        for (const RaycastResult& h : hits)
+            names.push_back(h.gameObject->GetName());
+        return names;
+    }
+    void MouseTo(Vec2 p) { input.QueueMousePosition(p); }
+    void Click(Vec2 p) {
+        MouseTo(p);
+        input.QueueMouseButton(MouseButton::Left, true);
+        world.Step(0.02f);
+        input.QueueMouseButton(MouseButton::Left, false);
+        world.Step(0.02f);
+    }
+
+    static constexpr Vec2 Centre{960, 540};
+};
+
+} // namespace
+
+TEST_F(EventSystemTest, CurrentIsTheFirstActiveEnabledOne) {
+    engine::EventSystem* first = engine::EventSystem::Current(world);
+    ASSERT_NE(first, nullptr);
+    first->SetEnabled(false);
+    EXPECT_EQ(engine::EventSystem::Current(world), nullptr);
+}
+
+TEST_F(EventSystemTest, RayCastOrderIsScreenCanvasesThenWorldCanvasesByDistance) {
+    Canvas& low = AddCanvas("Low");
+    Canvas& high = AddCanvas("High");
+    high.sortingOrder = 5;
+    AddBox("LowBack", low, {0, 0}, {400, 400});
+    GameObject& lowFront = AddBox("LowFront", low, {0, 0});
+    AddLabel("Label", lowFront, {50, 20});
+    AddBox("HighBox", high, {0, 0});
+    AddBox("Elsewhere", high, {500, 0});
+
+    Canvas& far = AddCanvas("Far", engine::RenderMode::WorldSpace);
+    far.GetTransform().SetPosition({0, 0, 10});
+    AddBox("FarBox", far, {0, 0}, {4, 4});
+    Canvas& near = AddCanvas("Near", engine::RenderMode::WorldSpace);
+    near.GetTransform().SetPosition({0, 0, 5});
+    AddBox("NearBox", near, {0, 0}, {4, 4});
+
+    const engine::PointerRay ray{{0, 0, 0}, {0, 0, 1}};
+    const auto hits = engine::EventSystem::Current(world)->RaycastAll(Centre, &ray);
+    EXPECT_EQ(Names(hits),
+              (std::vector<std::string>{"HighBox", "Label", "LowFront", "LowBack", "NearBox", "FarBox"}))
+        << "the label is hit as itself";
+    EXPECT_FLOAT_EQ(hits[4].distance, 5);
+    EXPECT_FLOAT_EQ(hits[5].distance, 10);
+}
+
+TEST_F(EventSystemTest, OnlyActiveEnabledRayTargetsOnLiveCanvasesAreHit) {
+    Canvas& canvas = AddCanvas("Canvas");
+    canvas.GetGameObject().AddComponent<engine::Image>().raycastTarget = false;
+    AddBox("Off", canvas, {0, 0}).SetActive(false);
+    AddBox("Disabled", canvas, {0, 0}).GetComponent<engine::Image>()->SetEnabled(false);
+    AddBox("NoTarget", canvas, {0, 0}).GetComponent<engine::Image>()->raycastTarget = false;
+    AddBox("Hit", canvas, {0, 0});
+    AddBox("Missed", canvas, {200, 0});
+    engine::EventSystem& events = *engine::EventSystem::Current(world);
+    EXPECT_EQ(Names(events.RaycastAll(Centre)), (std::vector<std::string>{"Hit"}));
+    canvas.SetEnabled(false);
+    EXPECT_TRUE(events.RaycastAll(Centre).empty());
+}
+
+TEST_F(EventSystemTest, BackFaceOfAWorldCanvasIsNotHitAndWallsDoNotBlock) {
+    Canvas& sign = AddCanvas("Sign", engine::RenderMode::WorldSpace);
+    sign.GetTransform().SetPosition({0, 0, 5});
+    AddBox("Face", sign, {0, 0}, {2, 2});
+    engine::EventSystem& events = *engine::EventSystem::Current(world);
+    const engine::PointerRay front{{0, 0, 0}, {0, 0, 1}};
+    const engine::PointerRay back{{0, 0, 10}, {0, 0, -1}};
+    const engine::PointerRay away{{0, 0, 6}, {0, 0, 1}};
+    EXPECT_EQ(events.RaycastAll(Centre, &front).size(), 1u);
+    EXPECT_TRUE(events.RaycastAll(Centre, &back).empty());
+    EXPECT_TRUE(events.RaycastAll(Centre, &away).empty()) << "a canvas behind the ray's origin";
+}
+
+TEST_F(EventSystemTest, MouseClickGoesToTheFrontMostButtonOnly) {
+    Canvas& canvas = AddCanvas("Canvas");
+    int back = 0, front = 0;
+    AddButton("Back", canvas, {0, 0}, back);
+    AddButton("Front", canvas, {30, 0}, front);
+    Click(Centre);
+    EXPECT_EQ(front, 1);
+    EXPECT_EQ(back, 0);
+    Click(Centre - Vec2(40, 0));
+    EXPECT_EQ(back, 1);
+}
+
+TEST_F(EventSystemTest, ClickOnALabelReachesItsButton) {
+    Canvas& canvas = AddCanvas("Canvas");
+    int clicks = 0;
+    Button& button = AddButton("Button", canvas, {0, 0}, clicks);
+    AddLabel("Label", button.GetGameObject(), {80, 30}).text = "Play";
+    Click(Centre);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventSystemTest, UnusableButtonIsHitButNotClickedAndBlocksWhatIsBehind) {
+    Canvas& canvas = AddCanvas("Canvas");
+    int back = 0, front = 0;
+    AddButton("Back", canvas, {0, 0}, back);
+    Button& top = AddButton("Front", canvas, {0, 0}, front);
+    top.interactable = false;
+    EXPECT_EQ(Names(engine::EventSystem::Current(world)->RaycastAll(Centre))[0], "Front");
+    Click(Centre);
+    EXPECT_EQ(front, 0);
+    EXPECT_EQ(back, 0);
+    top.interactable = true;
+    top.SetEnabled(false);
+    Click(Centre);
+    EXPECT_EQ(front, 0) << "a switched-off button is not clicked either";
+}
+
+TEST_F(EventSystemTest, GraphicThatIsNoRayTargetLetsTheClickThrough) {
+    Canvas& canvas = AddCanvas("Canvas");
+    int back = 0, front = 0;
+    AddButton("Back", canvas, {0, 0}, back);
+    AddButton("Front", canvas, {0, 0}, front).GetComponent<engine::Image>()->raycastTarget = false;
+    Click(Centre);
+    EXPECT_EQ(back, 1);
+    EXPECT_EQ(front, 0);
+}
+
+TEST_F(EventSystemTest, ScreenCanvasIsInFrontOfAWorldCanvasSeenThroughItsEventCamera) {
+    GameObject& camera = world.CreateObject("Camera");
+    Canvas& sign = AddCanvas("Sign", engine::RenderMode::WorldSpace);
+    sign.eventCamera = &camera.GetTransform();
+    sign.GetTransform().SetPosition({0, 0, 5});
+    int wall = 0, hud = 0;
+    Button& wallButton = AddButton("WallButton", sign, {0, 0}, wall);
+    wallButton.GetComponent<engine::RectTransform>()->sizeDelta = {1, 1};
+    Canvas& screen = AddCanvas("Hud");
+    AddButton("HudButton", screen, {0, 0}, hud);
+
+    Click(Centre);
+    EXPECT_EQ(hud, 1);
+    EXPECT_EQ(wall, 0);
+    screen.GetGameObject().SetActive(false);
+    Click(Centre);
+    EXPECT_EQ(wall, 1) << "the camera's ray through the screen centre is its forward";
+    Click(Centre + Vec2(400, 0));
+    EXPECT_EQ(wall, 1);
+}
+
+TEST_F(EventSystemTest, WorldCanvasWithoutEventCameraIsSeenThroughTheMainCameraAndItsFieldOfView) {
+    GameObject& camera = world.CreateObject("Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<LensProbe>();
+    Canvas& sign = AddCanvas("Sign", engine::RenderMode::WorldSpace);
+    sign.GetTransform().SetPosition({0, 0, 5});
+    // The right edge of a 16:9 screen at 90 degrees looks along (16/9, 0, 1): x = 8.89 at z = 5.
+    AddBox("Edge", sign, {8.89f, 0}, {0.5f, 0.5f});
+    engine::EventSystem& events = *engine::EventSystem::Current(world);
+    EXPECT_EQ(Names(events.RaycastAll({1920, 540})), (std::vector<std::string>{"Edge"}));
+    camera.GetComponent<LensProbe>()->fieldOfView = 60;
+    EXPECT_TRUE(events.RaycastAll({1920, 540}).empty());
+}
+
+TEST_F(EventSystemTest, DownUpAndExitGoToThePressedObjectAndClickNeedsTheSameObject) {
+    std::vector<std::string> journal;
+    Canvas& canvas = AddCanvas("Canvas");
+    AddBox("A", canvas, {-100, 0}).AddComponent<PointerProbe>().journal = &journal;
+    AddBox("B", canvas, {100, 0}).AddComponent<PointerProbe>().journal = &journal;
+
+    MouseTo(Centre - Vec2(100, 0));
+    input.QueueMouseButton(MouseButton::Left, true);
+    world.Step(0.02f);
+    MouseTo(Centre + Vec2(100, 0));
+    world.Step(0.02f);
+    input.QueueMouseButton(MouseButton::Left, false);
+    world.Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A.Down", "A.Exit", "A.Up"}));
+
+    journal.clear();
+    Click(Centre + Vec2(100, 0));
+    EXPECT_EQ(journal, (std::vector<std::string>{"B.Down", "B.Up", "B.Click"}));
+    journal.clear();
+    MouseTo(Centre + Vec2(0, 300));
+    world.Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"B.Exit(free)"}));
+}
+
+TEST_F(EventSystemTest, TouchesArePointersOfTheirOwnAndLeaveWhenTheyEnd) {
+    std::vector<std::string> journal;
+    input.SetTouchscreenPresent(true);
+    Canvas& canvas = AddCanvas("Canvas");
+    AddBox("Look", canvas, {-200, 0}).AddComponent<PointerProbe>().journal = &journal;
+    AddBox("Fire", canvas, {200, 0}).AddComponent<PointerProbe>().journal = &journal;
+
+    input.QueueTouch(0, Centre - Vec2(200, 0), TouchPhase::Began);
+    input.QueueTouch(1, Centre + Vec2(200, 0), TouchPhase::Began);
+    world.Step(0.02f);
+    input.QueueTouch(1, Centre + Vec2(200, 0), TouchPhase::Ended);
+    input.QueueTouch(0, Centre - Vec2(200, 300), TouchPhase::Moved);
+    world.Step(0.02f);
+    input.QueueTouch(0, Centre - Vec2(200, 300), TouchPhase::Canceled);
+    world.Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Look.Down", "Fire.Down", "Look.Exit", "Fire.Up",
+                                                 "Fire.Click", "Fire.Exit(free)", "Look.Up"}));
+    EXPECT_FALSE(input.GetMouse()->IsPressed(MouseButton::Left));
+}
+
+TEST_F(EventSystemTest, ADestroyedPressedObjectGetsNoMoreCalls) {
+    std::vector<std::string> journal;
+    Canvas& canvas = AddCanvas("Canvas");
+    GameObject& a = AddBox("A", canvas, {0, 0});
+    a.AddComponent<PointerProbe>().journal = &journal;
+    MouseTo(Centre);
+    input.QueueMouseButton(MouseButton::Left, true);
+    world.Step(0.02f);
+    world.Destroy(a);
+    world.Step(0.02f);
+    input.QueueMouseButton(MouseButton::Left, false);
+    world.Step(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A.Down"}));
+}

@@ -1,0 +1,149 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+
+#include <gtest/gtest.h>
+
+using engine::Canvas;
+using engine::RectTransform;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+struct RectTransformTest : ::testing::Test {
+    engine::World world;
+    engine::GameObject& canvasObject = world.CreateObject("Canvas");
+    Canvas& canvas = canvasObject.AddComponent<Canvas>();
+
+    RectTransform& AddRect(const char* name, engine::Transform& parent) {
+        engine::GameObject& object = world.CreateObject(name, &parent);
+        return object.AddComponent<RectTransform>();
+    }
+};
+
+} // namespace
+
+TEST_F(RectTransformTest, ScreenCanvasCoversTheScreenInPixels) {
+    world.App().screenWidth = 800;
+    world.App().screenHeight = 600;
+    const RectTransform::Rect r = canvasObject.GetComponent<RectTransform>()->GetWorldRect();
+    EXPECT_EQ(r.min, Vec2(0, 0));
+    EXPECT_EQ(r.max, Vec2(800, 600));
+}
+
+TEST_F(RectTransformTest, ChildRectFollowsAnchorsPivotAndSize) {
+    world.App().screenWidth = 800;
+    world.App().screenHeight = 600;
+    struct Case {
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        Vec2 min, max;
+    };
+    const Case cases[] = {
+        // centred 100x100
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {350, 250}, {450, 350}},
+        // bottom-left corner, pivot at its own corner, moved in by 10
+        {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {50, 20}, {10, 10}, {60, 30}},
+        // top-right, pivot top-right
+        {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {40, 40}, {755, 555}, {795, 595}},
+        // stretched over the parent with a 20 px margin all round
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {20, 20}, {780, 580}},
+        // stretched along x only, 30 high at the bottom
+        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 30}, {0, 0}, {800, 30}},
+    };
+    for (const Case& c : cases) {
+        RectTransform& rect = AddRect("E", canvasObject.GetTransform());
+        rect.anchorMin = c.anchorMin;
+        rect.anchorMax = c.anchorMax;
+        rect.pivot = c.pivot;
+        rect.anchoredPosition = c.anchoredPosition;
+        rect.sizeDelta = c.sizeDelta;
+        const RectTransform::Rect r = rect.GetWorldRect();
+        EXPECT_EQ(r.min, c.min) << c.min.x << "," << c.min.y;
+        EXPECT_EQ(r.max, c.max) << c.max.x << "," << c.max.y;
+    }
+}
+
+TEST_F(RectTransformTest, NestedRectsAnchorToTheirParentAndTransformsSitOnThePivot) {
+    RectTransform& panel = AddRect("Panel", canvasObject.GetTransform());
+    panel.sizeDelta = {200, 100};
+    panel.anchoredPosition = {100, 0}; // centre at (1060, 540) on 1920x1080
+    RectTransform& label = AddRect("Label", panel.GetTransform());
+    label.anchorMin = label.anchorMax = {0, 1};
+    label.pivot = {0, 1};
+    label.sizeDelta = {50, 10};
+    EXPECT_EQ(label.GetWorldRect().min, Vec2(960, 580));
+    EXPECT_EQ(label.GetWorldRect().max, Vec2(1010, 590));
+    EXPECT_EQ(label.GetLocalRect().min, Vec2(0, -10));
+
+    world.Step(0.02f);
+    EXPECT_EQ(label.GetTransform().GetPosition(), Vec3(960, 590, 0));
+    panel.anchoredPosition = {0, 0};
+    world.Step(0.02f);
+    EXPECT_EQ(panel.GetTransform().GetPosition(), Vec3(960, 540, 0));
+    EXPECT_EQ(label.GetTransform().GetPosition(), Vec3(860, 590, 0));
+
+    const std::uint64_t epoch = world.TransformEpoch();
+    world.Step(0.02f);
+    EXPECT_EQ(world.TransformEpoch(), epoch) << "a still UI writes no transforms";
+}
+
+TEST_F(RectTransformTest, ScreenPointToLocalPointIsRelativeToThePivot) {
+    RectTransform& rect = AddRect("Pad", canvasObject.GetTransform());
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
+    rect.anchoredPosition = {100, 100};
+    Vec2 local;
+    ASSERT_TRUE(engine::ScreenPointToLocalPointInRectangle(rect, {130, 90}, local));
+    EXPECT_EQ(local, Vec2(30, -10));
+
+    engine::GameObject& loose = world.CreateObject("NoCanvas");
+    EXPECT_FALSE(
+        engine::ScreenPointToLocalPointInRectangle(loose.AddComponent<RectTransform>(), {0, 0}, local));
+}
+
+TEST_F(RectTransformTest, WorldCanvasRectLiesInTheCanvasPlane) {
+    canvas.renderMode = engine::RenderMode::WorldSpace;
+    engine::Transform& t = canvasObject.GetTransform();
+    t.SetPosition({0, 2, 5});
+    t.SetLocalScale({0.01f, 0.01f, 0.01f});
+    RectTransform& root = *canvasObject.GetComponent<RectTransform>();
+    root.sizeDelta = {400, 200};
+    EXPECT_EQ(root.GetWorldRect().min, Vec2(-200, -100));
+    const auto corners = root.GetWorldCorners();
+    EXPECT_NEAR(corners[0].x, -2, 1e-5);
+    EXPECT_NEAR(corners[0].y, 1, 1e-5);
+    EXPECT_NEAR(corners[2].x, 2, 1e-5);
+    EXPECT_NEAR(corners[2].z, 5, 1e-5);
+
+    RectTransform& button = AddRect("Button", t);
+    button.anchoredPosition = {100, 0};
+    world.Step(0.02f);
+    const Vec3 p = button.GetTransform().GetPosition();
+    EXPECT_NEAR(p.x, 1, 1e-5);
+    EXPECT_NEAR(p.y, 2, 1e-5);
+    EXPECT_NEAR(p.z, 5, 1e-5);
+    EXPECT_EQ(canvasObject.GetTransform().GetPosition(), Vec3(0, 2, 5))
+        << "the canvas's own transform is not driven";
+
+    Vec2 local;
+    const engine::PointerRay front{{1.5f, 2.5f, 0}, {0, 0, 1}};
+    ASSERT_TRUE(engine::ScreenPointToLocalPointInRectangle(button, {0, 0}, &front, local));
+    EXPECT_NEAR(local.x, 50, 1e-3);
+    EXPECT_NEAR(local.y, 50, 1e-3);
+    const engine::PointerRay behind{{1.5f, 2.5f, 10}, {0, 0, -1}};
+    EXPECT_FALSE(engine::ScreenPointToLocalPointInRectangle(button, {0, 0}, &behind, local));
+}
+
+TEST_F(RectTransformTest, NearestCanvasInParents) {
+    RectTransform& panel = AddRect("Panel", canvasObject.GetTransform());
+    engine::GameObject& inner = world.CreateObject("Inner", &panel.GetTransform());
+    Canvas& nested = inner.AddComponent<Canvas>();
+    engine::GameObject& leaf = world.CreateObject("Leaf", &inner.GetTransform());
+    EXPECT_EQ(engine::FindCanvasInParents(panel.GetGameObject()), &canvas);
+    EXPECT_EQ(engine::FindCanvasInParents(leaf), &nested);
+    EXPECT_EQ(&nested.GetRootCanvas(), &canvas);
+    EXPECT_FALSE(nested.IsRootCanvas());
+}

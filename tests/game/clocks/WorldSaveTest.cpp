@@ -1,0 +1,309 @@
+#include "ClockFixture.h"
+
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "game/enemies/DoorRepelModule.h"
+
+#include <climits>
+
+namespace clock_tests {
+namespace {
+
+using game::DoorRepelModule;
+
+class WorldSaveTest : public ClockTest {
+protected:
+    game::PowerManager& power = world.CreateObject("Power").AddComponent<game::PowerManager>();
+    engine::Transform& player = world.CreateObject("Player").GetTransform();
+
+    WorldTimer& SavingClock() {
+        return Clock([this](WorldTimer& c) {
+            c.dayCycles = {Night("Night 1", 12, 0, 6, 0), Night("Night 2", 1, 0, 6, 0)};
+            c.powerManager = &power;
+            c.player = &player;
+        });
+    }
+};
+
+TEST_F(WorldSaveTest, SaveWritesEveryKeyInOrderAndReadsBackExactly) {
+    engine::GameObject& repelled = Enemy("Repelled", {1.1f, 0.08f, -4.5f});
+    repelled.AddComponent<DoorRepelModule>().wasRepelledBeforeSave = true;
+    engine::GameObject& away = Enemy("Away", {3, 0, 3});
+    engine::GameObject& gone = Enemy("Gone", {7, 7, 7});
+    WorldTimer& clock = SavingClock();
+    Begin();
+    power.power = 87.3f;
+    player.SetPosition({0.1f, 1e-7f, -123.456f});
+    away.SetActive(false);
+    world.Destroy(gone);
+    clock.SetTime(3, 7, true);
+
+    const std::string text = SaveText();
+    std::size_t at = 0;
+    for (const char* key : {"\"currentDay\"", "\"currentHour\"", "\"currentMinute\"", "\"isAM\"", "\"power\"",
+                            "\"playerX\"", "\"playerY\"", "\"playerZ\"", "\"entities\"", "\"x\"", "\"y\"",
+                            "\"z\"", "\"active\"", "\"wasRepelled\"", "\"claimedPickups\""}) {
+        const std::size_t found = text.find(key, at);
+        ASSERT_NE(found, std::string::npos) << key << " missing or out of order in\n" << text;
+        at = found;
+    }
+    EXPECT_NE(text.find("\n    \"currentDay\": 0,\n"), std::string::npos) << "multi-line form";
+
+    const WorldTimer::SaveData saved = ReadSave();
+    EXPECT_EQ(saved.currentHour, 3);
+    EXPECT_EQ(saved.currentMinute, 7);
+    EXPECT_TRUE(saved.isAM);
+    EXPECT_EQ(saved.power, 87.3f);
+    EXPECT_EQ(saved.playerX, 0.1f);
+    EXPECT_EQ(saved.playerY, 1e-7f);
+    EXPECT_EQ(saved.playerZ, -123.456f);
+    ASSERT_EQ(saved.entities.size(), 3u);
+    EXPECT_EQ(saved.entities[0].x, 1.1f);
+    EXPECT_EQ(saved.entities[0].y, 0.08f);
+    EXPECT_EQ(saved.entities[0].z, -4.5f);
+    EXPECT_TRUE(saved.entities[0].active);
+    EXPECT_TRUE(saved.entities[0].wasRepelled);
+    EXPECT_FALSE(saved.entities[1].active);
+    EXPECT_FALSE(saved.entities[1].wasRepelled);
+    const WorldTimer::EntitySaveData removed = saved.entities[2];
+    EXPECT_EQ(engine::RecordToJson(removed, false),
+              engine::RecordToJson(WorldTimer::EntitySaveData{}, false));
+}
+
+TEST_F(WorldSaveTest, ClockSavesCarryTheClaimsThatTheFileHolds) {
+    SavingClock();
+    Begin();
+    Minutes(1);
+    WorldTimer::SaveData withClaim = ReadSave();
+    withClaim.claimedPickups = {"Battery_0", "caf\u00e9 \u2014 1"};
+    WriteSave(withClaim); // a power pickup's claim between two clock saves
+    Minutes(1);
+    EXPECT_EQ(ReadSave().claimedPickups, withClaim.claimedPickups);
+    EXPECT_NE(SaveText().find("\"caf\u00e9 \u2014 1\""), std::string::npos) << "ids are raw UTF-8 in quotes";
+    EXPECT_EQ(ReadSave().currentMinute, 2);
+}
+
+TEST_F(WorldSaveTest, LoadAppliesNightTimePowerAndPlayerUncheckedAndRefreshesTheTexts) {
+    WorldTimer::SaveData save;
+    save.currentDay = 1;
+    save.currentHour = 4;
+    save.currentMinute = 20;
+    save.isAM = true;
+    save.power = 250; // above the supply's maximum, applied as it is
+    save.playerX = 1.5f;
+    save.playerY = 2;
+    save.playerZ = -3;
+    WriteSave(save);
+    WorldTimer& clock = SavingClock();
+    Begin();
+    EXPECT_EQ(clock.CurrentDay(), 1);
+    EXPECT_EQ(clock.clockText->text, "4:20");
+    EXPECT_EQ(clock.dayTextUI->text, "Night 2");
+    EXPECT_EQ(power.power, 250.0f);
+    EXPECT_EQ(player.GetPosition(), engine::Vec3(1.5f, 2, -3));
+}
+
+// Three tracked enemies against saved lists of other lengths.
+struct SlotCase {
+    const char* name;
+    const char* entities; // the saved list
+    bool moved[3];        // enemy i went to (10 + i, 0, 0)
+    bool active[3];       // enemy i is on afterwards
+};
+
+class SlotTest : public WorldSaveTest, public ::testing::WithParamInterface<SlotCase> {};
+
+TEST_P(SlotTest, LoadAppliesSavedEntriesSlotForSlot) {
+    std::vector<engine::GameObject*> enemies;
+    for (int i = 0; i < 3; ++i)
+        enemies.push_back(&Enemy("Enemy " + std::to_string(i), {0, 5, 0}));
+    WriteSave(std::string(R"({"currentDay": 0, "currentHour": 12, "isAM": true, "entities": )") +
+              GetParam().entities + "}");
+    SavingClock();
+    Begin();
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+    for (int i = 0; i < 3; ++i) {
+        const engine::Vec3 expected =
+            GetParam().moved[i] ? engine::Vec3(10 + i, 0, 0) : engine::Vec3(0, 5, 0);
+        EXPECT_EQ(enemies[i]->GetTransform().GetPosition(), expected) << "enemy " << i;
+        EXPECT_EQ(enemies[i]->IsActiveSelf(), GetParam().active[i]) << "enemy " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, SlotTest,
+    ::testing::Values(
+        SlotCase{"MoreSavedThanTracked",
+                 R"([{"x": 10, "active": true}, {"x": 11, "active": false}, {"x": 12, "active": true},
+                     {"x": 13, "active": false}, {"x": 14, "active": false}])",
+                 {true, true, true},
+                 {true, false, true}},
+        SlotCase{"FewerSavedLeavesTheRestUntouched",
+                 R"([{"x": 10, "active": false}, {"x": 11, "active": true}])",
+                 {true, true, false},
+                 {false, true, true}},
+        SlotCase{"RepelledKeepsItsPlaceButTakesItsState",
+                 R"([{"x": 10, "active": false, "wasRepelled": true}, {"x": 11, "active": true}])",
+                 {false, true, false},
+                 {false, true, true}},
+        SlotCase{"NullElementIsSkipped",
+                 R"([null, {"x": 11, "active": false}])",
+                 {false, true, false},
+                 {true, false, true}},
+        SlotCase{"NullListIsEmpty", "null", {false, false, false}, {true, true, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorldSaveTest, RemovedEnemyIsSavedAsDefaultsAndItsSlotSwitchedOffOnLoad) {
+    engine::GameObject& first = Enemy("First", {1, 0, 0});
+    engine::GameObject& second = Enemy("Second", {2, 0, 0});
+    WorldTimer& clock = SavingClock();
+    Begin();
+    world.Destroy(second);
+    Minutes(1);
+    ASSERT_EQ(ReadSave().entities.size(), 2u);
+
+    // The same enemies in a new scene: a fresh second enemy and a fresh clock.
+    world.Destroy(clock.GetGameObject());
+    world.Destroy(first);
+    engine::GameObject& a = Enemy("First", {5, 0, 0});
+    engine::GameObject& b = Enemy("Second", {2, 0, 0});
+    SavingClock();
+    world.Step(Frame);
+    EXPECT_TRUE(a.IsActiveSelf());
+    EXPECT_EQ(a.GetTransform().GetPosition(), engine::Vec3(1, 0, 0));
+    EXPECT_FALSE(b.IsActiveSelf());
+    EXPECT_EQ(b.GetTransform().GetPosition(), engine::Vec3(0, 0, 0));
+}
+
+// Files that hold no clock save.
+struct BadFileCase {
+    const char* name;
+    const char* text;
+    bool logsError;
+    bool refreshesButtons;
+};
+
+class BadFileTest : public WorldSaveTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFileTest, AppliesNothingAndKeepsTheSceneState) {
+    engine::GameObject& enemy = Enemy("Enemy", {4, 0, 4});
+    auto& lockedButton = world.CreateObject("Night 4 Button").AddComponent<engine::Button>();
+    player.SetPosition({9, 0, 9});
+    power.power = 64;
+    WorldTimer& clock = Clock([&](WorldTimer& c) {
+        c.dayCycles = {Night("Night 1", 12, 0, 6, 0)};
+        c.powerManager = &power;
+        c.player = &player;
+        c.nightButtonGroups = {{3, {&lockedButton}}};
+    });
+    Begin();
+    clock.SetTime(2, 10, true);
+    lockedButton.interactable = true;
+    WriteSave(GetParam().text);
+    log.Clear();
+
+    clock.LoadGame();
+    EXPECT_EQ(log.CountContaining("[WorldTimer] Load failed: "), GetParam().logsError ? 1 : 0);
+    EXPECT_EQ(lockedButton.interactable, !GetParam().refreshesButtons);
+    EXPECT_EQ(clock.CurrentHour(), 2);
+    EXPECT_EQ(clock.CurrentMinute(), 10);
+    EXPECT_EQ(power.power, 64.0f);
+    EXPECT_EQ(player.GetPosition(), engine::Vec3(9, 0, 9));
+    EXPECT_EQ(enemy.GetTransform().GetPosition(), engine::Vec3(4, 0, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFileTest,
+    ::testing::Values(BadFileCase{"Empty", "", false, false},
+                      BadFileCase{"Whitespace", " \n\t", false, false},
+                      BadFileCase{"NotJson", "worldsave", true, true},
+                      BadFileCase{"NotAnObject", "[1, 2]", true, true},
+                      BadFileCase{"WrongType", R"({"currentDay": "two", "currentHour": 5})", true, true},
+                      BadFileCase{"IntOutOfRange", R"({"currentDay": 1e20})", true, true},
+                      BadFileCase{"ClaimsOnly", R"({"claimedPickups": ["Battery_1"]})", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorldSaveTest, ClaimsOnlyFileIsNotAClockSaveAndTheNextSaveKeepsTheClaims) {
+    power.power = 40;
+    player.SetPosition({2, 0, 2});
+    WriteSave(R"({"claimedPickups": ["Battery_1"]})");
+    WorldTimer& clock = SavingClock();
+    Begin();
+    EXPECT_EQ(clock.clockText->text, "12:00");
+    EXPECT_EQ(power.power, 40.0f);
+    EXPECT_EQ(player.GetPosition(), engine::Vec3(2, 0, 2));
+    Minutes(1);
+    const WorldTimer::SaveData saved = ReadSave();
+    EXPECT_EQ(saved.currentHour, 12);
+    EXPECT_EQ(saved.currentMinute, 1);
+    EXPECT_EQ(saved.power, 40.0f);
+    EXPECT_EQ(saved.claimedPickups, std::vector<std::string>{"Battery_1"});
+    EXPECT_NE(SaveText().find("\"playerZ\""), std::string::npos);
+}
+
+TEST_F(WorldSaveTest, BrokenFileIsReplacedByTheNextSaveWithNoClaims) {
+    WriteSave("{\"claimedPickups\": [\"Battery_1\"");
+    SavingClock();
+    Begin();
+    EXPECT_EQ(log.CountContaining("[WorldTimer] Load failed: "), 1);
+    Minutes(1);
+    EXPECT_TRUE(ReadSave().claimedPickups.empty());
+    EXPECT_EQ(ReadSave().currentMinute, 1);
+}
+
+TEST_F(WorldSaveTest, ExtremeLoadedValuesRunWithoutOverflow) {
+    WriteSave(R"({"currentDay": 2147483647, "currentHour": 2147483647, "currentMinute": 2147483647,
+                  "isAM": false})");
+    WorldTimer& clock = SavingClock();
+    Begin();
+    EXPECT_EQ(clock.dayTextUI->text, "Night 2147483648");
+    EXPECT_EQ(clock.clockText->text, "2147483647:2147483647");
+    Minutes(1);
+    EXPECT_EQ(clock.clockText->text, "1:00");
+    EXPECT_EQ(ReadSave().currentDay, INT_MAX);
+
+    WriteSave(R"({"currentDay": -2147483648, "currentHour": -2147483648, "currentMinute": -2147483648})");
+    clock.LoadGame();
+    clock.SetTime(clock.CurrentHour(), clock.CurrentMinute(), clock.CurrentIsAM());
+    EXPECT_EQ(clock.clockText->text, "-2147483648:-2147483648");
+}
+
+TEST_F(WorldSaveTest, SaveFailureIsLoggedAndPlayGoesOn) {
+    std::filesystem::create_directories(Data().Root() / WorldTimer::SaveFileName);
+    WorldTimer& clock = SavingClock();
+    Begin();
+    Minutes(2);
+    EXPECT_EQ(log.CountContaining("[WorldTimer] Save failed: "), 2);
+    EXPECT_EQ(clock.clockText->text, "12:02");
+}
+
+TEST_F(ClockTest, ContinueLoadsTheGameSceneOnlyWhenASaveExists) {
+    world.Scenes().RegisterSceneText("Office", R"({"objects": []})");
+    world.Scenes().RegisterSceneText("Here", R"({"objects": []})");
+    ASSERT_TRUE(world.Scenes().LoadNow("Here"));
+    WorldTimer& clock = Clock();
+    EXPECT_FALSE(clock.HasSave());
+    clock.ContinueGame();
+    world.Step(Frame);
+    EXPECT_EQ(world.Scenes().GetActiveSceneName(), "Here");
+
+    clock.SaveGame();
+    EXPECT_TRUE(clock.HasSave());
+    clock.ContinueGame();
+    world.Step(Frame);
+    EXPECT_EQ(world.Scenes().GetActiveSceneName(), "Office");
+    EXPECT_TRUE(HasSaveFile());
+}
+
+TEST_F(WorldSaveTest, NewGameDeletesTheSave) {
+    WorldTimer& clock = SavingClock();
+    clock.SaveGame();
+    ASSERT_TRUE(HasSaveFile());
+    clock.NewGame();
+    EXPECT_FALSE(HasSaveFile());
+    clock.DeleteSave(); // nothing to delete
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+}
+
+} // namespace
+} // namespace clock_tests
