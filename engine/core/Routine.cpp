@@ -110,6 +110,9 @@ Routine::ChildAwaiter Routine::promise_type::await_transform(Routine child) {
     if (!scheduler) return {true};
     const RoutineScheduler::Entry* self = scheduler->Find(id);
     RoutineHandle started = scheduler->Start(std::move(child), self ? self->owner : nullptr);
+    // The child may have stopped this routine in its first step: then this one goes no further.
+    self = scheduler->Find(id);
+    if (!self || self->stopped) return {false};
     return await_transform(started);
 }
 

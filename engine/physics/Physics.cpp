@@ -671,7 +671,8 @@ void Physics::DeliverTo(Collider& self, Collider& other, EventKind kind, const P
         std::vector<std::pair<Component*, Handle>> receivers;
         for (const auto& c : target->Components())
             receivers.emplace_back(c.get(), c->GetHandle());
-        for (auto [c, handle] : receivers) {
+        for (const auto& [receiver, handle] : receivers) {
+            Component* c = receiver; // a plain variable: lambdas below capture it (clang cannot capture bindings)
             if (Freed(&self) || Freed(&other)) return;
             if (!Object::IsAlive(handle) || !c->IsEnabled() || !c->GetGameObject().IsActiveInHierarchy())
                 continue;

@@ -163,3 +163,23 @@ TEST_F(RoutineTest, RepeatingCallsFireAfterDelayThenEveryPeriodAndRefuseZeroInte
     world.StepFrames(8, 0.125f);
     EXPECT_EQ(frames.size(), 4u);
 }
+
+TEST_F(RoutineTest, ParentStoppedByAChildThatFinishesAtOnceGoesNoFurther) {
+    engine::RoutineHandle parentHandle;
+    int after = 0;
+    auto child = [&]() -> Routine {
+        owner.StopRoutine(parentHandle);
+        co_return;
+    };
+    auto parent = [&]() -> Routine {
+        co_await engine::NextFrame();
+        co_await child();
+        ++after;
+        co_await engine::NextFrame();
+        ++after;
+    };
+    parentHandle = owner.StartRoutine(parent());
+    world.StepFrames(3);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(world.Routines().RunningCount(), 0u);
+}
