@@ -1,6 +1,7 @@
 #include "app/HeadlessPlayer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
@@ -8,16 +9,67 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
+#include "game/clocks/WorldTimer.h"
+#include "game/defences/PowerManager.h"
+#include "game/defences/TemperatureManager.h"
+#include "game/progression/MoneyManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace app {
 namespace {
 
+using game::MoneyManager;
+using game::PowerManager;
+using game::TemperatureManager;
+using game::WorldTimer;
+
 void PrintLine(const engine::LogLine& line) {
-    const char* level = line.level == engine::LogLevel::Info ? "" : line.level == engine::LogLevel::Warning ? "warning: " : "error: ";
+    const char* level = line.level == engine::LogLevel::Info      ? ""
+                        : line.level == engine::LogLevel::Warning ? "warning: "
+                                                                  : "error: ";
     std::printf("[%9.3f] %s%s\n", line.gameTime, level, line.text.c_str());
+}
+
+// The lines the death components log as their sequence starts.
+bool IsDeathLine(std::string_view text) {
+    return text.starts_with("[DefKill] Died at") || text == "Player entered trigger!" ||
+           text == "Player collided!";
+}
+
+std::string ClockOf(const WorldTimer& timer) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d %s", timer.CurrentHour(), timer.CurrentMinute(),
+                  timer.CurrentIsAM() ? "AM" : "PM");
+    return text;
+}
+
+// The state of the game as the run ends, for the summary's second line.
+std::string GameState(int deaths) {
+    std::string state;
+    if (WorldTimer* timer = WorldTimer::Instance.Get())
+        state += "night " + std::to_string(timer->CurrentDay() + 1) + ", clock " + ClockOf(*timer) + ", ";
+    else
+        state += "no night clock, ";
+    char number[64];
+    if (PowerManager* power = PowerManager::Instance.Get()) {
+        std::snprintf(number, sizeof number, "power %.1f%s, ", power->power,
+                      power->IsPowerOut() ? " (out)" : "");
+        state += number;
+    }
+    if (TemperatureManager* temperature = TemperatureManager::Instance.Get()) {
+        std::snprintf(number, sizeof number, "temperature %.1f C, ", temperature->currentTemperature);
+        state += number;
+    }
+    if (MoneyManager* money = MoneyManager::Instance.Get())
+        state += "money " + std::to_string(money->CurrentMoney()) + ", ";
+    state += deaths == 0 ? "alive" : "dead " + std::to_string(deaths) + (deaths == 1 ? " time" : " times");
+    return state;
 }
 
 } // namespace
@@ -31,7 +83,12 @@ int Play(const PlayOptions& options) {
         }
     }
     // Lines logged before the world exists (project settings) go to the same output.
-    const int sink = engine::Log::AddSink(PrintLine);
+    int deaths = 0;
+    const int sink = engine::Log::AddSink([&deaths](const engine::LogLine& line) {
+        if (IsDeathLine(line.text)) ++deaths;
+        PrintLine(line);
+    });
+    if (options.seed) engine::Random::Seed(*options.seed);
     engine::WorldOptions worldOptions;
     worldOptions.dataFolder = options.dataFolder.empty() ? engine::DataFolder::DefaultRoot()
                                                          : std::filesystem::path(options.dataFolder);
@@ -60,14 +117,21 @@ int Play(const PlayOptions& options) {
             }
             if (engine::IoResult saved = world.Prefs().Save(); !saved)
                 engine::Log::Error("Preferences not saved: " + saved.error);
-            int files = 0;
+            std::vector<std::string> files;
             std::error_code ignored;
             for (const auto& entry : std::filesystem::directory_iterator(world.Data().Root(), ignored))
-                if (entry.is_regular_file()) ++files;
-            std::printf("summary: scene %s, %llu frames, game time %.3f s, real time %.3f s, %d files in %s\n",
-                        world.Scenes().GetActiveSceneName().c_str(), static_cast<unsigned long long>(frames),
-                        world.Time().time, world.Time().realtimeSinceStartup, files,
-                        world.Data().Root().string().c_str());
+                if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+            std::sort(files.begin(), files.end());
+            std::string fileList;
+            for (const std::string& file : files)
+                fileList += (fileList.empty() ? "" : " ") + file;
+            std::printf(
+                "summary: scene %s, %llu frames, game time %.3f s, real time %.3f s, %zu files in %s\n",
+                world.Scenes().GetActiveSceneName().c_str(), static_cast<unsigned long long>(frames),
+                world.Time().time, world.Time().realtimeSinceStartup, files.size(),
+                world.Data().Root().string().c_str());
+            std::printf("summary: %s\n", GameState(deaths).c_str());
+            std::printf("summary: files %s\n", fileList.empty() ? "(none)" : fileList.c_str());
         }
     }
     engine::Log::RemoveSink(sink);

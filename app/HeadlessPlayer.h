@@ -1,17 +1,21 @@
 // The headless player: runs the game from a scene at a fixed frame step, as fast as the machine goes,
-// printing each log line with its game time and a summary at the end.
+// printing each log line with its game time and a summary at the end: the scene, the night and its clock,
+// power, temperature, money, whether the player died, and the files in the data folder.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace app {
 
 struct PlayOptions {
-    std::string scene;      // empty: the project's start scene
-    double seconds = 30;    // unscaled seconds of play
-    double step = 1.0 / 60; // s per frame
-    std::string dataFolder; // empty: the per-user data folder
-    std::string inputScript; // empty: no input
+    std::string scene;                 // empty: the project's start scene
+    double seconds = 30;               // unscaled seconds of play
+    double step = 1.0 / 60;            // s per frame
+    std::string dataFolder;            // empty: the per-user data folder
+    std::string inputScript;           // empty: no input
+    std::optional<std::uint32_t> seed; // fixes engine::Random for the run; none: the generator's default
 };
 
 // The process exit status: 0 after a run, 2 when it cannot start (unknown scene, unreadable file).

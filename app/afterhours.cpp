@@ -1,63 +1,17 @@
 // The command-line programs: the headless player ("play") and the office generator ("generate").
-#include "app/Generate.h"
-#include "app/HeadlessPlayer.h"
+#include "app/CommandLine.h"
 
-#include <CLI/CLI.hpp>
-
-#include <cstdio>
 #include <iostream>
 
 int main(int argc, char** argv) {
-    CLI::App app{"After Hours: the headless game and its tools"};
-    app.require_subcommand(1);
-
-    app::PlayOptions play;
-    CLI::App* playCommand = app.add_subcommand("play", "play the game headless from the start-up scene or SCENE");
-    playCommand->add_option("scene", play.scene, "the scene to start in (default: the project's start scene)");
-    playCommand->add_option("--seconds", play.seconds, "game seconds to run (unscaled)")
-        ->check(CLI::PositiveNumber);
-    playCommand->add_option("--step", play.step, "frame step in seconds")->check(CLI::Range(0.0001, 1.0));
-    playCommand->add_option("--data", play.dataFolder, "the persistent data folder");
-    playCommand->add_option("--input", play.inputScript, "an input script to feed the devices (JSON)");
-
-    app::GenerateOptions generate;
-    CLI::App* generateCommand =
-        app.add_subcommand("generate", "build an office with the scene's OfficeGenerator and save the scene");
-    generateCommand->add_option("--seed", generate.seed, "the seed (turns the random seed off)");
-    generateCommand->add_flag("--random-seed", generate.randomSeed, "draw a fresh seed for the run")
-        ->excludes("--seed");
-    generateCommand->add_option("--width", generate.width, "rooms along x")->check(CLI::Range(1, 64));
-    generateCommand->add_option("--height", generate.height, "rooms along z")->check(CLI::Range(1, 64));
-    generateCommand->add_option("--room-size", generate.roomSize, "edge of one room in metres")
-        ->check(CLI::Range(0.1, 1000.0));
-    generateCommand->add_option("--room-height", generate.roomHeight, "wall and ceiling height in metres")
-        ->check(CLI::Range(0.1, 1000.0));
-    generateCommand->add_option("--entities", generate.entityCount, "entities wanted")
-        ->check(CLI::Range(0, 1000));
-    generateCommand->add_option("--table-density", generate.tableDensity, "chance of a table per room")
-        ->check(CLI::Range(0.0, 1.0));
-    generateCommand->add_option("--chair-density", generate.chairDensity, "chance of a chair beside a table")
-        ->check(CLI::Range(0.0, 1.0));
-    generateCommand->add_option("--bookshelf-density", generate.bookshelfDensity, "shelf chance per room")
-        ->check(CLI::Range(0.0, 1.0));
-    generateCommand->add_option("--light-density", generate.lightDensity, "chance of a light per room")
-        ->check(CLI::Range(0.0, 1.0));
-    generateCommand->add_option("--doorway-chance", generate.doorwayChance, "chance of an extra doorway")
-        ->check(CLI::Range(0.0, 1.0));
-    generateCommand->add_option("--scene", generate.scene, "the scene holding the OfficeGenerator");
-    generateCommand->add_option("--out", generate.out, "the scene file to write")->required();
-    generateCommand->add_option("--map", generate.map, "also draw the layout from above into this PNG file");
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "afterhours: %s\n", e.what());
-        std::fprintf(stderr, "run 'afterhours --help' for usage\n");
-        return 2;
+    const app::CommandLine line = app::ParseCommandLine(argc, argv, std::cout, std::cerr);
+    switch (line.command) {
+    case app::Command::Play:
+        return app::Play(line.play);
+    case app::Command::Generate:
+        return app::Generate(line.generate);
+    case app::Command::None:
+        break;
     }
-    if (playCommand->parsed()) return app::Play(play);
-    if (generateCommand->parsed()) return app::Generate(generate);
-    return 2;
+    return line.exitStatus;
 }

@@ -672,7 +672,8 @@ void Physics::DeliverTo(Collider& self, Collider& other, EventKind kind, const P
         for (const auto& c : target->Components())
             receivers.emplace_back(c.get(), c->GetHandle());
         for (const auto& [receiver, handle] : receivers) {
-            Component* c = receiver; // a plain variable: lambdas below capture it (clang cannot capture bindings)
+            // A plain variable: the lambdas below capture it, and clang 14 cannot capture a binding.
+            Component* c = receiver;
             if (Freed(&self) || Freed(&other)) return;
             if (!Object::IsAlive(handle) || !c->IsEnabled() || !c->GetGameObject().IsActiveInHierarchy())
                 continue;

@@ -416,7 +416,7 @@ TEST_F(SettingsPauseTest, ReopeningRestartsTheDelay) {
 
 struct WayOut {
     const char* name;
-    void (SettingsMenu::*leave)();
+    void (*leave)(SettingsMenu&);
     bool toMenu;
 };
 
@@ -427,7 +427,7 @@ TEST_P(SettingsWayOutTest, EveryWayOutRunsTimeAgainAndTheStaleHandleIsHarmless) 
     panel.menu->ToggleSettings();
     Seconds(1.5);
     ASSERT_EQ(world.GetTimeScale(), 0.0f);
-    (panel.menu->*GetParam().leave)();
+    GetParam().leave(*panel.menu);
     EXPECT_EQ(world.GetTimeScale(), 1.0f);
     Frames(1);
     EXPECT_EQ(ActiveScene() == "NewMainMenu", GetParam().toMenu);
@@ -439,9 +439,9 @@ TEST_P(SettingsWayOutTest, EveryWayOutRunsTimeAgainAndTheStaleHandleIsHarmless) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, SettingsWayOutTest,
-                         ::testing::Values(WayOut{"ToggleSettings", &SettingsMenu::ToggleSettings, false},
-                                           WayOut{"CloseSettings", &SettingsMenu::CloseSettings, false},
-                                           WayOut{"LoadMainMenu", &SettingsMenu::LoadMainMenu, true}),
+                         ::testing::Values(WayOut{"ToggleSettings", [](SettingsMenu& m) { m.ToggleSettings(); }, false},
+                                           WayOut{"CloseSettings", [](SettingsMenu& m) { m.CloseSettings(); }, false},
+                                           WayOut{"LoadMainMenu", [](SettingsMenu& m) { m.LoadMainMenu(); }, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsPauseTest, CloseSettingsOnAClosedPanelStillRunsTime) {

@@ -1,0 +1,76 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+namespace app {
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CommandLine line;
+    CLI::App app{"After Hours: the headless game and its tools"};
+    app.require_subcommand(1);
+
+    PlayOptions& play = line.play;
+    CLI::App* playCommand =
+        app.add_subcommand("play", "play the game headless from the start-up scene or SCENE");
+    playCommand->add_option("scene", play.scene,
+                            "the scene to start in (default: the project's start scene)");
+    playCommand->add_option("--seconds", play.seconds, "game seconds to run (unscaled)")
+        ->check(CLI::PositiveNumber);
+    playCommand->add_option("--step", play.step, "frame step in seconds")->check(CLI::Range(0.0001, 1.0));
+    playCommand->add_option("--data", play.dataFolder, "the persistent data folder");
+    playCommand->add_option("--input", play.inputScript, "an input script to feed the devices (JSON)");
+    playCommand->add_option_function<std::uint32_t>(
+        "--seed", [&play](std::uint32_t seed) { play.seed = seed; },
+        "fix the global random generator's seed");
+
+    GenerateOptions& generate = line.generate;
+    CLI::App* generateCommand =
+        app.add_subcommand("generate", "build an office with the scene's OfficeGenerator and save the scene");
+    generateCommand->add_option("--seed", generate.seed, "the seed (turns the random seed off)");
+    generateCommand->add_flag("--random-seed", generate.randomSeed, "draw a fresh seed for the run")
+        ->excludes("--seed");
+    generateCommand->add_option("--width", generate.width, "rooms along x")->check(CLI::Range(1, 64));
+    generateCommand->add_option("--height", generate.height, "rooms along z")->check(CLI::Range(1, 64));
+    generateCommand->add_option("--room-size", generate.roomSize, "edge of one room in metres")
+        ->check(CLI::Range(0.1, 1000.0));
+    generateCommand->add_option("--room-height", generate.roomHeight, "wall and ceiling height in metres")
+        ->check(CLI::Range(0.1, 1000.0));
+    generateCommand->add_option("--entities", generate.entityCount, "entities wanted")
+        ->check(CLI::Range(0, 1000));
+    generateCommand->add_option("--table-density", generate.tableDensity, "chance of a table per room")
+        ->check(CLI::Range(0.0, 1.0));
+    generateCommand->add_option("--chair-density", generate.chairDensity, "chance of a chair beside a table")
+        ->check(CLI::Range(0.0, 1.0));
+    generateCommand->add_option("--bookshelf-density", generate.bookshelfDensity, "shelf chance per room")
+        ->check(CLI::Range(0.0, 1.0));
+    generateCommand->add_option("--light-density", generate.lightDensity, "chance of a light per room")
+        ->check(CLI::Range(0.0, 1.0));
+    generateCommand->add_option("--doorway-chance", generate.doorwayChance, "chance of an extra doorway")
+        ->check(CLI::Range(0.0, 1.0));
+    generateCommand->add_option("--scene", generate.scene, "the scene holding the OfficeGenerator");
+    generateCommand->add_option("--out", generate.out, "the scene file to write")->required();
+    generateCommand->add_option("--map", generate.map, "also draw the layout from above into this PNG file");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        line.exitStatus = app.exit(e, out, err);
+        return line;
+    } catch (const CLI::ParseError& e) {
+        err << "afterhours: " << e.what() << "\n"
+            << "run 'afterhours --help' for usage\n";
+        line.exitStatus = 2;
+        return line;
+    }
+    if (playCommand->parsed())
+        line.command = Command::Play;
+    else if (generateCommand->parsed())
+        line.command = Command::Generate;
+    else
+        line.exitStatus = 2;
+    return line;
+}
+
+} // namespace app

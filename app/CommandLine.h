@@ -1,0 +1,24 @@
+// The command line of afterhours: its subcommands and options, parsed into option records without
+// running anything, so that the program and the fuzz target share one parser.
+#pragma once
+
+#include "app/Generate.h"
+#include "app/HeadlessPlayer.h"
+
+#include <iosfwd>
+
+namespace app {
+
+enum class Command { None, Play, Generate };
+
+struct CommandLine {
+    Command command = Command::None;
+    PlayOptions play;         // when command is Play
+    GenerateOptions generate; // when command is Generate
+    int exitStatus = 0;       // when command is None: 0 after --help, 2 after a bad command line
+};
+
+// Help goes to `out`, the message about a bad command line to `err`. Never throws.
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+} // namespace app

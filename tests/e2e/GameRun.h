@@ -1,0 +1,99 @@
+// A run of the game as the headless player runs it: the real scene files, a data folder that outlives
+// the program so a test can restart it, an optional input script, and fixed 1/60 s frames.
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "game/clocks/WorldTimer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace e2e {
+
+class GameRun : public ::testing::Test {
+protected:
+    static constexpr float Step = 1.0f / 60;
+    static constexpr std::uint32_t DemoSeed = 1;
+
+    GameRun() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        data = std::filesystem::temp_directory_path() /
+               ("afterhours-e2e-" + std::string(test->test_suite_name()) + "-" + test->name());
+        std::filesystem::remove_all(data);
+        StartProgram();
+    }
+    ~GameRun() override {
+        world.reset();
+        std::filesystem::remove_all(data);
+    }
+
+    // A fresh program on the same data folder; the random generator starts from the demo's seed.
+    void StartProgram() {
+        engine::Random::Seed(DemoSeed);
+        game::WorldTimer::ResetSceneCarryOver();
+        engine::WorldOptions options;
+        options.dataFolder = data;
+        world = std::make_unique<engine::World>(options);
+        script = engine::InputScript{};
+    }
+    // Ends the program as the headless player does (the preference store is written on the way out).
+    void RestartProgram() {
+        ASSERT_TRUE(world->Prefs().Save());
+        world.reset();
+        StartProgram();
+    }
+    void Load(const std::string& scene) {
+        const engine::LoadStatus loaded = world->Scenes().LoadNow(scene);
+        ASSERT_TRUE(loaded) << loaded.message;
+    }
+    void UseScript(const std::filesystem::path& relativeToScenes) {
+        const engine::InputScriptStatus loaded = script.LoadFile(world->ScenesRoot() / relativeToScenes);
+        ASSERT_TRUE(loaded) << loaded.message;
+    }
+    // Unscaled seconds of frames, the script applied before each.
+    void Play(double seconds) {
+        for (double played = 0; played + 1e-9 < seconds; played += Step) {
+            script.Apply(*world);
+            world->Step(Step);
+        }
+    }
+    void Press(const std::string& path) {
+        engine::GameObject* object = world->Find(path);
+        ASSERT_TRUE(object) << path;
+        object->GetComponent<engine::Button>()->Press();
+    }
+    engine::GameObject& Object(const std::string& path) {
+        engine::GameObject* object = world->Find(path);
+        if (!object) throw std::runtime_error("no object at " + path);
+        return *object;
+    }
+    nlohmann::json ReadDataFile(const std::string& name) const {
+        std::ifstream in(data / name);
+        if (!in) return nullptr;
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    std::string ActiveScene() const { return world->Scenes().GetActiveSceneName(); }
+    int Deaths() const {
+        return log.CountContaining("[DefKill] Died at") + log.Count("Player entered trigger!") +
+               log.Count("Player collided!");
+    }
+
+    std::filesystem::path data;
+    engine::LogCapture log;
+    std::unique_ptr<engine::World> world;
+    engine::InputScript script;
+};
+
+} // namespace e2e
