@@ -1,7 +1,11 @@
 // The engine core's frame costs: per-frame calls over many components and many waiting routines.
 #include "engine/core/World.h"
 
+#include "Baseline.h"
+
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -15,16 +19,19 @@ const bool registered = engine::RegisterComponent<Spinner>("BenchSpinner");
 class Waiter final : public engine::Behaviour {
 public:
     engine::Routine Loop() {
-        while (true) co_await engine::Wait(0.5f);
+        while (true)
+            co_await engine::Wait(0.5f);
     }
 };
 const bool waiterRegistered = engine::RegisterComponent<Waiter>("BenchWaiter");
 
 void FrameWithComponents(benchmark::State& state) {
     engine::World world;
-    for (int i = 0; i < state.range(0); ++i) world.CreateObject("Spinner").AddComponent<Spinner>();
+    for (int i = 0; i < state.range(0); ++i)
+        world.CreateObject("Spinner").AddComponent<Spinner>();
     world.Step(1.0f / 60);
-    for (auto _ : state) world.Step(1.0f / 60);
+    for (auto _ : state)
+        world.Step(1.0f / 60);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(FrameWithComponents)->Arg(100)->Arg(1000);
@@ -32,8 +39,21 @@ BENCHMARK(FrameWithComponents)->Arg(100)->Arg(1000);
 void FrameWithRoutines(benchmark::State& state) {
     engine::World world;
     Waiter& owner = world.CreateObject("Waiter").AddComponent<Waiter>();
-    for (int i = 0; i < state.range(0); ++i) owner.StartRoutine(owner.Loop());
-    for (auto _ : state) world.Step(1.0f / 60);
+    for (int i = 0; i < state.range(0); ++i)
+        owner.StartRoutine(owner.Loop());
+    double measured = 0;
+    for (auto _ : state)
+        measured += bench::SecondsOf([&] { world.Step(1.0f / 60); });
+    // Baseline: the same number of plain countdown timers, each ticked and rewound once a frame.
+    std::vector<float> timers(static_cast<std::size_t>(state.range(0)), 0.5f);
+    const double baseline = bench::SecondsOf([&] {
+        for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+            for (float& t : timers)
+                if ((t -= 1.0f / 60) <= 0) t += 0.5f;
+            benchmark::ClobberMemory();
+        }
+    });
+    bench::ReportAgainstBaseline(state, measured, baseline);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(FrameWithRoutines)->Arg(10000);

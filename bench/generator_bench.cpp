@@ -6,9 +6,12 @@
 #include "game/tools/OfficeGenerator.h"
 #include "game/tools/SubtractiveRandom.h"
 
+#include "Baseline.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,11 +43,27 @@ void Generate(benchmark::State& state) {
     engine::World world;
     OfficeGenerator& generator = FurnishedGenerator(world, static_cast<int>(state.range(0)));
     int seed = 0;
+    double measured = 0;
     for (auto _ : state) {
         generator.seed = ++seed;
-        generator.Generate();
+        measured += bench::SecondsOf([&] { generator.Generate(); });
     }
+    // Baseline: as many bare objects as the office holds, created and removed.
+    const std::size_t objects = world.ObjectCount();
+    std::vector<engine::GameObject*> made;
+    made.reserve(objects);
+    const double baseline = bench::SecondsOf([&] {
+        for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+            for (std::size_t n = 0; n < objects; ++n)
+                made.push_back(&world.CreateObject("Bare"));
+            for (engine::GameObject* object : made)
+                world.DestroyImmediate(*object);
+            made.clear();
+        }
+    });
     engine::Log::RemoveSink(quiet);
+    bench::ReportAgainstBaseline(state, measured, baseline);
+    state.counters["objects"] = static_cast<double>(objects);
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0)); // rooms
 }
 BENCHMARK(Generate)->Arg(6)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);

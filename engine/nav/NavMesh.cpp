@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 
 namespace engine {
@@ -217,6 +218,8 @@ struct NavMesh::Impl {
         float bmin[3] = {}, bmax[3] = {};         // with the border
         RecastPtr<rcCompactHeightfield> field;    // eroded, before carving; null when nothing is walkable
         std::vector<unsigned char> uncarvedAreas; // the field's areas before carving
+        std::vector<unsigned char> builtAreas;    // the carved areas the tile in the mesh was built from
+        bool built = false;                       // builtAreas holds the last build's input
         int polygons = 0;                         // in the Detour mesh now
     };
 
@@ -234,6 +237,9 @@ struct NavMesh::Impl {
     };
     std::uint64_t seenEpoch = 0; // the transform epoch and obstacle states UpdateCarving last saw
     std::vector<ObstacleState> seenStates;
+    // Reused by every look at the obstacles, so that a frame's look allocates nothing.
+    std::vector<ObstacleState> lookStates;
+    std::vector<WorldBox> lookCarves;
     int polygonTotal = 0;
     RecastPtr<dtNavMesh> mesh;
     RecastPtr<dtNavMeshQuery> query;
@@ -395,7 +401,7 @@ struct NavMesh::Impl {
     }
 
     // Rebuilds the tiles that a carving box added or removed since the last mesh reaches.
-    void Recarve(std::vector<WorldBox> now, const NavMeshSettings& s) {
+    void Recarve(const std::vector<WorldBox>& now, const NavMeshSettings& s) {
         std::vector<std::vector<Vec2>> changed;
         for (const WorldBox& box : now)
             if (std::find(carves.begin(), carves.end(), box) == carves.end())
@@ -403,7 +409,7 @@ struct NavMesh::Impl {
         for (const WorldBox& box : carves)
             if (std::find(now.begin(), now.end(), box) == now.end())
                 changed.push_back(CarveFootprint(box.Corners(), s.agentRadius));
-        carves = std::move(now);
+        carves = now;
         for (Tile& tile : tiles)
             if (std::any_of(changed.begin(), changed.end(), [&](const auto& f) { return Touches(tile, f); }))
                 BuildTileMesh(tile, s);
@@ -411,8 +417,10 @@ struct NavMesh::Impl {
 
     // Carves the obstacles into the tile's field and replaces the tile in the Detour mesh.
     void BuildTileMesh(Tile& tile, const NavMeshSettings& s) {
-        RemoveTile(tile);
-        if (!tile.field) return;
+        if (!tile.field) {
+            RemoveTile(tile);
+            return;
+        }
         const rcConfig& c = config;
         rcCompactHeightfield& field = *tile.field;
         std::copy(tile.uncarvedAreas.begin(), tile.uncarvedAreas.end(), field.areas);
@@ -430,6 +438,14 @@ struct NavMesh::Impl {
             rcMarkConvexPolyArea(&context, polygon.data(), static_cast<int>(polygon.size() / 3),
                                  low - s.agentHeight, high + s.agentMaxClimb, RC_NULL_AREA, field);
         }
+        // The tile is a pure function of its carved areas: a box that moved without changing what it
+        // cuts (a door panel sliding above the floor) leaves the tile as built, which saves a rebuild
+        // in every frame of the slide.
+        const std::span<const unsigned char> areas(field.areas, static_cast<std::size_t>(field.spanCount));
+        if (tile.built && std::ranges::equal(areas, tile.builtAreas)) return;
+        tile.builtAreas.assign(areas.begin(), areas.end());
+        tile.built = true;
+        RemoveTile(tile);
         if (!rcBuildDistanceField(&context, field)) return (void)Failed("the distance field");
         if (!rcBuildRegions(&context, field, c.borderSize, c.minRegionArea, c.mergeRegionArea))
             return (void)Failed("regions");
@@ -623,16 +639,18 @@ void NavMesh::UpdateCarving() {
     if (!impl->mesh) return;
     std::erase_if(obstacles, [](const Ref<NavMeshObstacle>& o) { return !o; });
     // Poses are read only when some transform or some obstacle's own state changed since the last look.
-    std::vector<Impl::ObstacleState> states;
+    std::vector<Impl::ObstacleState>& states = impl->lookStates;
+    states.clear();
     for (const auto& obstacle : obstacles)
         states.push_back({obstacle.Get(), obstacle->IsCarving(), obstacle->center, obstacle->size});
     if (world.TransformEpoch() == impl->seenEpoch && states == impl->seenStates) return;
     impl->seenEpoch = world.TransformEpoch();
-    impl->seenStates = std::move(states);
-    std::vector<WorldBox> now;
+    std::swap(impl->seenStates, states);
+    std::vector<WorldBox>& now = impl->lookCarves;
+    now.clear();
     for (const auto& obstacle : obstacles)
         if (obstacle->IsCarving()) now.push_back(BoxOf(*obstacle, obstacle->center, obstacle->size));
-    if (now != impl->carves) impl->Recarve(std::move(now), settings);
+    if (now != impl->carves) impl->Recarve(now, settings);
 }
 
 void NavMesh::AfterRoutines() {

@@ -191,6 +191,26 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A door panel sliding in small steps re-cuts only when what it cuts changes; every step must still
+// leave the mesh as a rebuild from scratch would.
+TEST_F(CarvingTest, AnObstacleSlidingInSmallStepsOpensAndClosesTheCorridorAtItsEnds) {
+    engine::NavMeshObstacle& obstacle = BuildCorridor();
+    ASSERT_TRUE(nav.Bake());
+    auto slideTo = [&](float from, float to) {
+        const float step = (to - from) / 25;
+        for (int i = 1; i <= 25; ++i) {
+            obstacle.GetTransform().SetPosition({0, from + step * static_cast<float>(i), 0});
+            Open();
+        }
+    };
+    slideTo(1, 1.4f);
+    EXPECT_FALSE(Open()) << "still down across the corridor";
+    slideTo(1.4f, 3.5f);
+    EXPECT_TRUE(Open()) << "raised over heads";
+    slideTo(3.5f, 1);
+    EXPECT_FALSE(Open()) << "back down";
+}
+
 TEST_F(CarvingTest, AnObstacleThatIsNotCarvingLeavesTheMeshAlone) {
     BuildCorridor().carving = false;
     ASSERT_TRUE(nav.Bake());
