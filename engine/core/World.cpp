@@ -351,12 +351,26 @@ std::vector<std::unique_ptr<GameObject>> World::CloneTree(const GameObject& orig
 GameObject& World::Instantiate(const GameObject& original) { return Instantiate(original, nullptr); }
 
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+    return InstantiateCopy(original, parent, nullptr);
+}
+
+GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+    const std::pair<Vec3, Quat> pose{position, rotation};
+    return InstantiateCopy(original, parent, &pose);
+}
+
+GameObject& World::InstantiateCopy(const GameObject& original, Transform* parent, const std::pair<Vec3, Quat>* pose) {
     auto tree = CloneTree(original);
     GameObject& root = *tree.front();
     root.name += CloneSuffix;
     if (parent) {
         root.transform->parent = parent;
         parent->children.push_back(root.transform);
+    }
+    // Place the copy before its creation calls, as if it had been made there.
+    if (pose) {
+        root.transform->SetPosition(pose->first);
+        root.transform->SetRotation(pose->second);
     }
     std::vector<GameObject*> batch;
     for (auto& object : tree) {
@@ -367,29 +381,6 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     const bool live = !buildingScene;
     Adopt(std::move(tree));
     NotifyTransformChanged();
-    if (live) AwakeAndEnable(batch);
-    return root;
-}
-
-GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
-    // Place the copy before its creation calls, as if it had been made there.
-    auto tree = CloneTree(original);
-    GameObject& root = *tree.front();
-    root.name += CloneSuffix;
-    if (parent) {
-        root.transform->parent = parent;
-        parent->children.push_back(root.transform);
-    }
-    root.transform->SetPosition(position);
-    root.transform->SetRotation(rotation);
-    std::vector<GameObject*> batch;
-    for (auto& object : tree) {
-        const Transform* p = object->transform->parent;
-        object->activeInHierarchy = object->activeSelf && (p ? p->GetGameObject().activeInHierarchy : true);
-        batch.push_back(object.get());
-    }
-    const bool live = !buildingScene;
-    Adopt(std::move(tree));
     if (live) AwakeAndEnable(batch);
     return root;
 }

@@ -153,6 +153,7 @@ private:
     friend class Component;
     friend class Transform;
 
+    GameObject& InstantiateCopy(const GameObject& original, Transform* parent, const std::pair<Vec3, Quat>* pose);
     void RegisterComponent(Component& component);
     void CreateComponentLifecycle(Component& component);
     void SetActive(GameObject& object, bool value);
