@@ -93,15 +93,29 @@ Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistanceDelta) {
     return current + delta / distance * maxDistanceDelta;
 }
 
+namespace {
+
+struct Spring {
+    float omega;
+    float decay;
+};
+
+// The critically damped spring's rate and its decay over one step (a polynomial stand-in for exp).
+Spring DampSpring(float smoothTime, float deltaTime) {
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * deltaTime;
+    return {omega, 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x)};
+}
+
+} // namespace
+
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                  float deltaTime) {
     // With no time step the overshoot fix below would divide by zero.
     if (!(deltaTime > 0)) return current;
     smoothTime = std::max(0.0001f, smoothTime);
     maxSpeed = std::max(0.0f, maxSpeed);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const auto [omega, decay] = DampSpring(smoothTime, deltaTime);
 
     const float originalTarget = target;
     const float maxChange = maxSpeed * smoothTime;
@@ -125,9 +139,7 @@ Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
     if (!(deltaTime > 0)) return current;
     smoothTime = std::max(0.0001f, smoothTime);
     maxSpeed = std::max(0.0f, maxSpeed);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const auto [omega, decay] = DampSpring(smoothTime, deltaTime);
 
     const Vec3 originalTarget = target;
     const float maxChange = maxSpeed * smoothTime;
