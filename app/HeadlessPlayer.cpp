@@ -13,6 +13,7 @@
 #include "game/defences/PowerManager.h"
 #include "game/defences/TemperatureManager.h"
 #include "game/progression/MoneyManager.h"
+#include "game/shared/DeathLines.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,12 +35,6 @@ void PrintLine(const engine::LogLine& line) {
                         : line.level == engine::LogLevel::Warning ? "warning: "
                                                                   : "error: ";
     std::printf("[%9.3f] %s%s\n", line.gameTime, level, line.text.c_str());
-}
-
-// The lines the death components log as their sequence starts.
-bool IsDeathLine(std::string_view text) {
-    return text.starts_with("[DefKill] Died at") || text == "Player entered trigger!" ||
-           text == "Player collided!";
 }
 
 std::string ClockOf(const WorldTimer& timer) {
@@ -85,7 +80,7 @@ int Play(const PlayOptions& options) {
     // Lines logged before the world exists (project settings) go to the same output.
     int deaths = 0;
     const int sink = engine::Log::AddSink([&deaths](const engine::LogLine& line) {
-        if (IsDeathLine(line.text)) ++deaths;
+        if (game::IsDeathLine(line.text)) ++deaths;
         PrintLine(line);
     });
     if (options.seed) engine::Random::Seed(*options.seed);

@@ -1,0 +1,189 @@
+#include "reliability/RandomInput.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Selectable.h"
+#include "game/player/MobileHoldButton.h"
+#include "game/player/MobileTapButton.h"
+
+#include <algorithm>
+#include <array>
+
+namespace reliability {
+namespace {
+
+using engine::GamepadButton;
+using engine::Key;
+using engine::MouseButton;
+using engine::Vec2;
+
+// The keys the game reads, pressed far more often than the rest of the keyboard.
+constexpr std::array GameKeys{Key::W, Key::A, Key::S, Key::D, Key::E, Key::F, Key::Space};
+
+// "Root/Child/Leaf", or empty when a name holds a '/' and the path would name another object.
+std::string PathOf(const engine::World& world, engine::GameObject& object) {
+    std::string path = object.GetName();
+    for (const engine::Transform* up = object.GetTransform().GetParent(); up; up = up->GetParent())
+        path = up->GetGameObject().GetName() + "/" + path;
+    return world.Find(path) == &object ? path : std::string();
+}
+
+} // namespace
+
+RandomInput::RandomInput(std::uint32_t seed) : rng(seed) {}
+
+void RandomInput::Forget() {
+    heldKeys.clear();
+    heldMouse.clear();
+    heldPad.clear();
+    fingers.clear();
+    look = {0, 0};
+    gamepadPresent = false;
+    touchscreenPresent = false;
+}
+
+bool RandomInput::Chance(double ratePerSecond, float frame) {
+    return std::uniform_real_distribution<double>(0, 1)(rng) < ratePerSecond * frame;
+}
+
+float RandomInput::Uniform(float low, float high) {
+    return std::uniform_real_distribution<float>(low, high)(rng);
+}
+
+int RandomInput::Below(int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+}
+
+Vec2 RandomInput::ScreenPoint(engine::World& world) {
+    const engine::Application& app = world.App();
+    return {Uniform(0, static_cast<float>(app.screenWidth)),
+            Uniform(0, static_cast<float>(app.screenHeight))};
+}
+
+void RandomInput::Queue(engine::World& world, float frame) {
+    dt = frame;
+    now += frame;
+    engine::Input& input = world.GetSystem<engine::Input>();
+    QueueKeys(input);
+    QueueMouse(world, input, frame);
+    QueueGamepad(input, frame);
+    QueueTouches(world, input, frame);
+    if (Chance(0.6, frame)) QueueUiClick(world, input);
+}
+
+void RandomInput::QueueKeys(engine::Input& input) {
+    std::erase_if(heldKeys, [&](const Held<Key>& held) {
+        if (held.releaseAt > now) return false;
+        input.QueueKey(held.button, false);
+        return true;
+    });
+    if (!Chance(3, dt)) return;
+    const Key key = Below(10) < 8 ? GameKeys[static_cast<std::size_t>(Below(GameKeys.size()))]
+                                  : static_cast<Key>(Below(static_cast<int>(Key::Count)));
+    if (std::ranges::any_of(heldKeys, [&](const Held<Key>& held) { return held.button == key; })) return;
+    input.QueueKey(key, true);
+    heldKeys.push_back({key, now + Uniform(0.02f, 1.5f)});
+    ++counts.keys;
+}
+
+void RandomInput::QueueMouse(engine::World& world, engine::Input& input, float frame) {
+    // The look wanders: a new drift now and then, a little of it each frame.
+    if (Chance(1.5, frame)) look = {Uniform(-900, 900), Uniform(-300, 300)};
+    input.QueueMouseMove(look * frame);
+    if (Chance(0.3, frame)) input.QueueMousePosition(ScreenPoint(world));
+    if (Chance(0.2, frame)) input.QueueMouseScroll({0, Uniform(-3, 3)});
+
+    std::erase_if(heldMouse, [&](const Held<MouseButton>& held) {
+        if (held.releaseAt > now) return false;
+        input.QueueMouseButton(held.button, false);
+        return true;
+    });
+    if (!Chance(0.8, frame)) return;
+    const MouseButton button = static_cast<MouseButton>(Below(5) < 3 ? 0 : Below(3));
+    if (std::ranges::any_of(heldMouse, [&](const Held<MouseButton>& held) { return held.button == button; }))
+        return;
+    input.QueueMouseButton(button, true);
+    heldMouse.push_back({button, now + Uniform(0.02f, 0.6f)});
+    ++counts.mouseButtons;
+}
+
+void RandomInput::QueueGamepad(engine::Input& input, float frame) {
+    if (Chance(0.05, frame)) {
+        // A pad comes back at rest and forgets what was held.
+        gamepadPresent = !gamepadPresent;
+        input.SetGamepadPresent(gamepadPresent);
+        heldPad.clear();
+        ++counts.deviceChanges;
+    }
+    if (!gamepadPresent) return;
+    std::erase_if(heldPad, [&](const Held<GamepadButton>& held) {
+        if (held.releaseAt > now) return false;
+        input.QueueGamepadButton(held.button, false);
+        return true;
+    });
+    if (Chance(1, frame)) {
+        const auto side = static_cast<engine::Side>(Below(2));
+        const bool centre = Below(4) == 0;
+        input.QueueStick(side, centre ? Vec2{0, 0} : Vec2{Uniform(-1, 1), Uniform(-1, 1)});
+    }
+    if (Chance(0.3, frame)) input.QueueTrigger(static_cast<engine::Side>(Below(2)), Uniform(0, 1));
+    if (!Chance(1, frame)) return;
+    const auto button = static_cast<GamepadButton>(Below(static_cast<int>(GamepadButton::Count)));
+    if (std::ranges::any_of(heldPad, [&](const Held<GamepadButton>& held) { return held.button == button; }))
+        return;
+    input.QueueGamepadButton(button, true);
+    heldPad.push_back({button, now + Uniform(0.02f, 0.8f)});
+    ++counts.padButtons;
+}
+
+void RandomInput::QueueTouches(engine::World& world, engine::Input& input, float frame) {
+    if (Chance(0.03, frame)) {
+        touchscreenPresent = !touchscreenPresent;
+        input.SetTouchscreenPresent(touchscreenPresent);
+        fingers.clear(); // a screen that goes away takes its fingers with it
+        ++counts.deviceChanges;
+    }
+    if (!touchscreenPresent) return;
+    std::erase_if(fingers, [&](Finger& finger) {
+        if (finger.liftAt <= now) {
+            input.QueueTouch(finger.id, finger.position,
+                             Below(6) == 0 ? engine::TouchPhase::Canceled : engine::TouchPhase::Ended);
+            return true;
+        }
+        if (Below(3) == 0) {
+            input.QueueTouch(finger.id, finger.position, engine::TouchPhase::Stationary);
+        } else {
+            finger.position += Vec2{Uniform(-12, 12), Uniform(-12, 12)};
+            input.QueueTouch(finger.id, finger.position, engine::TouchPhase::Moved);
+        }
+        return false;
+    });
+    if (fingers.size() >= 3 || !Chance(0.8, frame)) return;
+    Finger finger{nextFingerId++, ScreenPoint(world), now + Uniform(0.05f, 2.5f)};
+    input.QueueTouch(finger.id, finger.position, engine::TouchPhase::Began);
+    fingers.push_back(finger);
+    ++counts.touches;
+}
+
+void RandomInput::QueueUiClick(engine::World& world, engine::Input& input) {
+    clickTargets.clear();
+    const auto add = [&](engine::Component& control) {
+        if (std::string path = PathOf(world, control.GetGameObject()); !path.empty())
+            clickTargets.push_back(std::move(path));
+    };
+    for (engine::Selectable* control : world.FindObjectsOfType<engine::Selectable>())
+        if (control->IsInteractable()) add(*control);
+    for (engine::EventTrigger* trigger : world.FindObjectsOfType<engine::EventTrigger>())
+        add(*trigger);
+    for (game::MobileTapButton* button : world.FindObjectsOfType<game::MobileTapButton>())
+        add(*button);
+    for (game::MobileHoldButton* button : world.FindObjectsOfType<game::MobileHoldButton>())
+        add(*button);
+    if (clickTargets.empty()) return;
+    input.QueueClick(clickTargets[static_cast<std::size_t>(Below(static_cast<int>(clickTargets.size())))]);
+    ++counts.uiClicks;
+}
+
+} // namespace reliability
