@@ -2,9 +2,37 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <ostream>
+#include <string>
 
 namespace app {
+
+namespace {
+
+// Refuses NaN, which passes every range check (each comparison with it is false).
+const CLI::Validator NotNaN(
+    [](std::string& input) {
+        double value = 0;
+        if (CLI::detail::lexical_cast(input, value) && std::isnan(value)) return input + " is not a number";
+        return std::string();
+    },
+    "");
+
+// Game seconds to play: more than 0 and at most PlayOptions::MaxSeconds, so that the run ends.
+static_assert(PlayOptions::MaxSeconds == 31536000, "the messages below name the bound");
+const CLI::Validator PlaySeconds(
+    [](std::string& input) {
+        double value = 0;
+        if (!CLI::detail::lexical_cast(input, value) || std::isnan(value)) return input + " is not a number";
+        if (!(value > 0 && value <= PlayOptions::MaxSeconds))
+            return input +
+                   " is out of range: more than 0 and at most 31536000 seconds (one year of game time)";
+        return std::string();
+    },
+    "SECONDS in (0 - 31536000]");
+
+} // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CommandLine line;
@@ -16,9 +44,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         app.add_subcommand("play", "play the game headless from the start-up scene or SCENE");
     playCommand->add_option("scene", play.scene,
                             "the scene to start in (default: the project's start scene)");
-    playCommand->add_option("--seconds", play.seconds, "game seconds to run (unscaled)")
-        ->check(CLI::PositiveNumber);
-    playCommand->add_option("--step", play.step, "frame step in seconds")->check(CLI::Range(0.0001, 1.0));
+    playCommand->add_option("--seconds", play.seconds, "game seconds to run (unscaled)")->check(PlaySeconds);
+    playCommand->add_option("--step", play.step, "frame step in seconds")
+        ->check(NotNaN)
+        ->check(CLI::Range(0.0001, 1.0));
     playCommand->add_option("--data", play.dataFolder, "the persistent data folder");
     playCommand->add_option("--input", play.inputScript, "an input script to feed the devices (JSON)");
     playCommand->add_option_function<std::uint32_t>(
@@ -34,20 +63,27 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     generateCommand->add_option("--width", generate.width, "rooms along x")->check(CLI::Range(1, 64));
     generateCommand->add_option("--height", generate.height, "rooms along z")->check(CLI::Range(1, 64));
     generateCommand->add_option("--room-size", generate.roomSize, "edge of one room in metres")
+        ->check(NotNaN)
         ->check(CLI::Range(0.1, 1000.0));
     generateCommand->add_option("--room-height", generate.roomHeight, "wall and ceiling height in metres")
+        ->check(NotNaN)
         ->check(CLI::Range(0.1, 1000.0));
     generateCommand->add_option("--entities", generate.entityCount, "entities wanted")
         ->check(CLI::Range(0, 1000));
     generateCommand->add_option("--table-density", generate.tableDensity, "chance of a table per room")
+        ->check(NotNaN)
         ->check(CLI::Range(0.0, 1.0));
     generateCommand->add_option("--chair-density", generate.chairDensity, "chance of a chair beside a table")
+        ->check(NotNaN)
         ->check(CLI::Range(0.0, 1.0));
     generateCommand->add_option("--bookshelf-density", generate.bookshelfDensity, "shelf chance per room")
+        ->check(NotNaN)
         ->check(CLI::Range(0.0, 1.0));
     generateCommand->add_option("--light-density", generate.lightDensity, "chance of a light per room")
+        ->check(NotNaN)
         ->check(CLI::Range(0.0, 1.0));
     generateCommand->add_option("--doorway-chance", generate.doorwayChance, "chance of an extra doorway")
+        ->check(NotNaN)
         ->check(CLI::Range(0.0, 1.0));
     generateCommand->add_option("--scene", generate.scene, "the scene holding the OfficeGenerator");
     generateCommand->add_option("--out", generate.out, "the scene file to write")->required();

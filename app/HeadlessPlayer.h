@@ -11,11 +11,15 @@ namespace app {
 
 struct PlayOptions {
     std::string scene;                 // empty: the project's start scene
-    double seconds = 30;               // unscaled seconds of play
+    double seconds = 30;               // unscaled seconds of play, more than 0 and at most MaxSeconds
     double step = 1.0 / 60;            // s per frame
     std::string dataFolder;            // empty: the per-user data folder
     std::string inputScript;           // empty: no input
     std::optional<std::uint32_t> seed; // fixes engine::Random for the run; none: the generator's default
+
+    // One year of game time: far past any night, and small enough that every frame step still adds to
+    // the elapsed time in double precision, so that the run ends.
+    static constexpr double MaxSeconds = 365.0 * 24 * 60 * 60;
 };
 
 // The process exit status: 0 after a run, 2 when it cannot start (unknown scene, unreadable file).

@@ -4,7 +4,6 @@
 
 #include "app/CommandLine.h"
 
-#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -28,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.exitStatus == 2 && err.str().empty()) fuzz::Fail("a refused command line gave no message");
         break;
     case app::Command::Play:
-        if (!(line.play.seconds > 0) || !std::isfinite(line.play.seconds))
+        if (!(line.play.seconds > 0 && line.play.seconds <= app::PlayOptions::MaxSeconds))
             fuzz::Fail("play accepted seconds it cannot run for", std::to_string(line.play.seconds));
         if (!(line.play.step >= 0.0001 && line.play.step <= 1.0))
             fuzz::Fail("play accepted a step out of range", std::to_string(line.play.step));

@@ -45,6 +45,38 @@ std::optional<std::string> ParseSave(Json object, WorldTimer::SaveData& record, 
     return ReadRecord(object, record);
 }
 
+// What the world save file holds, read as the clock reads it.
+struct SaveRead {
+    enum class State { NoRecord, Unusable, Read };
+    State state = State::NoRecord; // NoRecord: missing, empty or whitespace
+    WorldTimer::SaveData record;   // when Read
+    std::vector<bool> present;     // which enemy slots hold an entry
+    bool clockSave = false;        // the record has keys of the clock's own, not just pickup claims
+};
+
+// Reads the world save. A file that cannot be read, does not parse or is not a save record is Unusable
+// and kept aside with a warning, so that the next save, which starts a new file, destroys nothing.
+SaveRead ReadSaveFile(engine::DataFolder& data) {
+    SaveRead save;
+    JsonFileRead read = ReadJsonFile(data, WorldTimer::SaveFileName);
+    if (read.status == FileStatus::Missing || read.status == FileStatus::Empty) return save;
+    std::optional<std::string> error;
+    if (read.status == FileStatus::Error) {
+        error = read.error;
+    } else {
+        save.clockSave = HoldsClockKeys(*read.value);
+        error = ParseSave(std::move(*read.value), save.record, save.present);
+    }
+    if (error) {
+        KeepUnusableFileAside(data, WorldTimer::SaveFileName, "WorldTimer", *error);
+        SaveRead unusable;
+        unusable.state = SaveRead::State::Unusable;
+        return unusable;
+    }
+    save.state = SaveRead::State::Read;
+    return save;
+}
+
 // The end of the UTF-8 sequence that starts at `pos`; a broken byte stands alone.
 std::size_t NextCharacterEnd(const std::string& text, std::size_t pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
@@ -468,12 +500,8 @@ WorldTimer::SaveData WorldTimer::CaptureRecord(bool withEntities) const {
 }
 
 std::vector<std::string> WorldTimer::ReadClaimedPickups() const {
-    JsonFileRead read = ReadJsonFile(GetWorld().Data(), SaveFileName);
-    if (read.status != FileStatus::Ok) return {};
-    SaveData record;
-    std::vector<bool> present;
-    if (ParseSave(std::move(*read.value), record, present)) return {};
-    return record.claimedPickups;
+    SaveRead save = ReadSaveFile(GetWorld().Data());
+    return std::move(save.record.claimedPickups); // none unless Read
 }
 
 void WorldTimer::WriteRecord(const SaveData& record, const char* failurePrefix) {
@@ -493,20 +521,10 @@ void WorldTimer::SaveTimeOnly() {
 
 void WorldTimer::ClearClaimedPickups() {
     if (halted) return;
-    JsonFileRead read = ReadJsonFile(GetWorld().Data(), SaveFileName);
-    if (read.status == FileStatus::Missing || read.status == FileStatus::Empty) return;
-    SaveData record;
-    std::vector<bool> present;
-    if (read.status == FileStatus::Error) {
-        engine::Log::Error("[WorldTimer] ClearClaimedPickups failed: " + read.error);
-        return;
-    }
-    if (auto error = ParseSave(std::move(*read.value), record, present)) {
-        engine::Log::Error("[WorldTimer] ClearClaimedPickups failed: " + *error);
-        return;
-    }
-    record.claimedPickups.clear();
-    WriteRecord(record, "[WorldTimer] ClearClaimedPickups failed: ");
+    SaveRead save = ReadSaveFile(GetWorld().Data());
+    if (save.state != SaveRead::State::Read) return;
+    save.record.claimedPickups.clear();
+    WriteRecord(save.record, "[WorldTimer] ClearClaimedPickups failed: ");
 }
 
 void WorldTimer::LoadGame() {
@@ -514,27 +532,17 @@ void WorldTimer::LoadGame() {
 }
 
 bool WorldTimer::ApplySaveFile() {
-    JsonFileRead read = ReadJsonFile(GetWorld().Data(), SaveFileName);
-    if (read.status == FileStatus::Missing || read.status == FileStatus::Empty) return false;
-
-    SaveData record;
-    std::vector<bool> present;
-    std::optional<std::string> error;
-    if (read.status == FileStatus::Error)
-        error = read.error;
-    else if (HoldsClockKeys(*read.value))
-        error = ParseSave(std::move(*read.value), record, present);
-    else {
-        // Pickup claims written before any clock save: nothing of the clock's to apply.
-        UpdateButtonStates();
-        return false;
-    }
-    if (error) {
-        engine::Log::Error("[WorldTimer] Load failed: " + *error);
+    const SaveRead save = ReadSaveFile(GetWorld().Data());
+    if (save.state == SaveRead::State::NoRecord) return false;
+    // Nothing of the clock's to apply from a file kept aside, or from pickup claims written before any
+    // clock save.
+    if (save.state == SaveRead::State::Unusable || !save.clockSave) {
         UpdateButtonStates();
         return false;
     }
 
+    const SaveData& record = save.record;
+    const std::vector<bool>& present = save.present;
     currentDay = record.currentDay;
     currentHour = record.currentHour;
     isAM = record.isAM;

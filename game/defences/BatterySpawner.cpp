@@ -5,6 +5,8 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/defences/PowerPickup.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -55,13 +57,9 @@ void BatterySpawner::CreateNewBatteryLayout() {
                              "': " + std::to_string(amountToSpawn) + " batteries asked for but only " +
                              std::to_string(unused.size()) + " usable spawn points; one is placed on each");
 
-    for (int i = 0; i < amountToSpawn; ++i) {
-        if (unused.empty()) {
-            // A slot with no point is stored as not spawned, so that reloads do not place it either.
-            prefs.SetString(SlotKey("BatteryID_", i), BatteryId(i));
-            prefs.SetInt(BatteryId(i), 1);
-            continue;
-        }
+    // The slots past the usable points are never stored: every reader stops at SlotCount() too.
+    const int slots = SlotCount();
+    for (int i = 0; i < slots; ++i) {
         const auto drawn =
             static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(unused.size())));
         const engine::Transform& point = *unused[drawn];
@@ -82,7 +80,8 @@ void BatterySpawner::CreateNewBatteryLayout() {
 
 void BatterySpawner::LoadSavedBatteries() {
     const engine::PreferenceStore& prefs = GetWorld().Prefs();
-    for (int i = 0; i < amountToSpawn; ++i) {
+    const int slots = SlotCount();
+    for (int i = 0; i < slots; ++i) {
         const std::string id = prefs.GetString(SlotKey("BatteryID_", i), "");
         if (prefs.GetInt(id, 0) == 1) continue; // marked as not spawned
         const engine::Vec3 position{prefs.GetFloat(SlotKey("BatteryX_", i), 0),
@@ -119,10 +118,18 @@ void BatterySpawner::ResetAndRespawnBatteries() {
 
 void BatterySpawner::DeleteLayoutKeys() {
     engine::PreferenceStore& prefs = GetWorld().Prefs();
-    for (int i = 0; i < amountToSpawn; ++i)
+    const int slots = SlotCount();
+    for (int i = 0; i < slots; ++i)
         for (const char* prefix : SlotPrefixes)
             prefs.DeleteKey(SlotKey(prefix, i));
     prefs.DeleteKey(SAVE_CREATED);
+}
+
+int BatterySpawner::SlotCount() const {
+    const auto usable =
+        std::count_if(spawnPoints.begin(), spawnPoints.end(),
+                      [](const engine::Ref<engine::Transform>& point) { return bool(point); });
+    return std::clamp(amountToSpawn, 0, static_cast<int>(usable));
 }
 
 void BatterySpawner::FlushPrefs() {

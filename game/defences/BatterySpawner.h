@@ -38,6 +38,9 @@ private:
     void LoadSavedBatteries();
     void SpawnBattery(int index, engine::Vec3 pos, engine::Quat rot);
     void DeleteLayoutKeys();
+    // The slots a layout covers: amountToSpawn, but never more than the usable spawn points, so that an
+    // absurd count costs no more than the points do.
+    int SlotCount() const;
     void FlushPrefs();
 
     bool spawned = false; // the 8 AM roll has run and the saved hour has not left 8 since

@@ -4,6 +4,7 @@
 #include "engine/platform/Json.h"
 #include "game/clocks/WorldTimer.h"
 #include "game/defences/PowerManager.h"
+#include "game/shared/JsonFile.h"
 
 #include <algorithm>
 #include <optional>
@@ -22,10 +23,15 @@ std::string QuotedId(std::string_view id) {
 }
 
 // The world save record in `text`, read as the clock reads it (missing fields keep their defaults, a
-// null list reads as empty); nullopt when the text holds no record or does not parse as one.
-std::optional<WorldTimer::SaveData> ReadWorldRecord(std::string_view text) {
+// null list reads as empty); nullopt when the text holds no record or does not parse as one, and then
+// `why` says what is wrong with it (empty for empty text).
+std::optional<WorldTimer::SaveData> ReadWorldRecord(std::string_view text, std::string& why) {
     engine::json::ParseResult parsed = engine::json::Parse(text);
-    if (!parsed.value || !parsed.value->is_object()) return std::nullopt;
+    if (parsed.empty) return std::nullopt;
+    if (!parsed.value || !parsed.value->is_object()) {
+        why = parsed.value ? "expected a JSON object" : parsed.error;
+        return std::nullopt;
+    }
     Json& object = *parsed.value;
     for (const char* list : {"entities", "claimedPickups"})
         if (object.contains(list) && object[list].is_null()) object.erase(list);
@@ -35,7 +41,10 @@ std::optional<WorldTimer::SaveData> ReadWorldRecord(std::string_view text) {
     WorldTimer::SaveData record;
     engine::ReadContext context;
     engine::ReadRecord(engine::TypeOf<WorldTimer::SaveData>(), &record, object, context);
-    if (context.Failed()) return std::nullopt;
+    if (context.Failed()) {
+        why = context.errors.front();
+        return std::nullopt;
+    }
     return record;
 }
 
@@ -77,7 +86,11 @@ void PowerPickup::WriteClaimed(engine::DataFolder& data, const std::string& id) 
             engine::Log::Error(SaveFailed + error);
             return;
         }
-        record = ReadWorldRecord(*text);
+        std::string why;
+        record = ReadWorldRecord(*text, why);
+        // Broken text is kept aside, so that the claims-only record written in its place destroys nothing.
+        if (!record && !why.empty())
+            KeepUnusableFileAside(data, WorldTimer::SaveFileName, "PowerPickup", why);
     }
     if (record) {
         AppendClaim(data, *record, id);

@@ -1,6 +1,7 @@
 #include "game/progression/StoreFile.h"
 
 #include "engine/core/Log.h"
+#include "game/shared/JsonFile.h"
 
 namespace game::progression::detail {
 
@@ -10,24 +11,9 @@ std::string Tagged(std::string_view owner, std::string_view text) {
     return "[" + std::string(owner) + "] " + std::string(text);
 }
 
-// Moves an unusable file out of the way under the first free "<file>.corrupt" name; returns that name,
-// or "" when it could not be moved.
-std::string KeepAside(engine::DataFolder& folder, std::string_view fileName) {
-    const std::string base = std::string(fileName) + ".corrupt";
-    for (int n = 1; n <= 100; ++n) {
-        const std::string aside = n == 1 ? base : base + std::to_string(n);
-        if (folder.Exists(aside)) continue;
-        return folder.Rename(fileName, aside) ? aside : std::string();
-    }
-    return {};
-}
-
 FileState Unusable(engine::DataFolder& folder, std::string_view fileName, std::string_view owner,
                    const std::string& why) {
-    const std::string aside = KeepAside(folder, fileName);
-    const std::string kept = aside.empty() ? "it could not be moved aside" : "kept as " + aside;
-    engine::Log::Warning(
-        Tagged(owner, std::string(fileName) + " is unreadable (" + why + "); " + kept + ", starting empty"));
+    KeepUnusableFileAside(folder, fileName, owner, why);
     return FileState::Unusable;
 }
 

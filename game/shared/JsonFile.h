@@ -1,5 +1,5 @@
 // Whole-file JSON records in the data folder: one read that tells a missing, empty, broken and good
-// file apart, and one atomic write.
+// file apart, one atomic write, and keeping an unusable file out of the way of the next write.
 #pragma once
 
 #include "engine/core/Reflection.h"
@@ -53,5 +53,12 @@ template <class R>
                                                const R& record, bool multiLine) {
     return folder.Write(fileName, engine::RecordToJson(record, multiLine));
 }
+
+// Moves a file that cannot be used under the first free name of "<file>.corrupt", "<file>.corrupt2", ...
+// so that the next save cannot destroy what it held, and logs one warning tagged with `owner` that names
+// the file, why it is unusable (`why`) and where it went. Returns that name, or "" when it could not be
+// moved.
+std::string KeepUnusableFileAside(engine::DataFolder& folder, std::string_view fileName,
+                                  std::string_view owner, std::string_view why);
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "game/enemies/DoorRepelModule.h"
 
 #include <climits>
+#include <filesystem>
 
 namespace clock_tests {
 namespace {
@@ -179,7 +180,7 @@ TEST_F(WorldSaveTest, RemovedEnemyIsSavedAsDefaultsAndItsSlotSwitchedOffOnLoad) 
 struct BadFileCase {
     const char* name;
     const char* text;
-    bool logsError;
+    bool keptAside; // unusable: moved to "worldsave.json.corrupt" with a warning
     bool refreshesButtons;
 };
 
@@ -203,7 +204,13 @@ TEST_P(BadFileTest, AppliesNothingAndKeepsTheSceneState) {
     log.Clear();
 
     clock.LoadGame();
-    EXPECT_EQ(log.CountContaining("[WorldTimer] Load failed: "), GetParam().logsError ? 1 : 0);
+    const int aside = GetParam().keptAside ? 1 : 0;
+    EXPECT_EQ(log.CountContaining("[WorldTimer] worldsave.json is unreadable ("), aside);
+    EXPECT_EQ(log.CountContaining("; kept as worldsave.json.corrupt, starting empty"), aside);
+    EXPECT_EQ(log.Lines().size(), static_cast<std::size_t>(aside));
+    EXPECT_EQ(Data().Read("worldsave.json.corrupt").value_or("(none)"),
+              GetParam().keptAside ? GetParam().text : "(none)");
+    EXPECT_EQ(HasSaveFile(), !GetParam().keptAside);
     EXPECT_EQ(lockedButton.interactable, !GetParam().refreshesButtons);
     EXPECT_EQ(clock.CurrentHour(), 2);
     EXPECT_EQ(clock.CurrentMinute(), 10);
@@ -220,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"NotAnObject", "[1, 2]", true, true},
                       BadFileCase{"WrongType", R"({"currentDay": "two", "currentHour": 5})", true, true},
                       BadFileCase{"IntOutOfRange", R"({"currentDay": 1e20})", true, true},
-                      BadFileCase{"ClaimsOnly", R"({"claimedPickups": ["Battery_1"]})", false, true}),
+                      BadFileCase{"ClaimsOnly", R"({"claimedPickups": ["Battery_1"]})", false, true},
+                      BadFileCase{"ClaimsOfTheWrongType", R"({"claimedPickups": "Battery_1"})", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorldSaveTest, ClaimsOnlyFileIsNotAClockSaveAndTheNextSaveKeepsTheClaims) {
@@ -241,13 +249,60 @@ TEST_F(WorldSaveTest, ClaimsOnlyFileIsNotAClockSaveAndTheNextSaveKeepsTheClaims)
     EXPECT_NE(SaveText().find("\"playerZ\""), std::string::npos);
 }
 
-TEST_F(WorldSaveTest, BrokenFileIsReplacedByTheNextSaveWithNoClaims) {
-    WriteSave("{\"claimedPickups\": [\"Battery_1\"");
+TEST_F(WorldSaveTest, BrokenFileIsKeptAsideAndTheNextSaveWritesAFreshOne) {
+    const std::string broken = "{\"currentDay\": 2, \"claimedPickups\": [\"Battery_1\"\n\xff\x01";
+    ASSERT_TRUE(Data().Write("worldsave.json.corrupt", "an older one"));
+    WriteSave(broken);
     SavingClock();
     Begin();
-    EXPECT_EQ(log.CountContaining("[WorldTimer] Load failed: "), 1);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
+    EXPECT_EQ(log.CountContaining("[WorldTimer] worldsave.json is unreadable ("), 1);
+    EXPECT_EQ(log.CountContaining("; kept as worldsave.json.corrupt2, starting empty"), 1);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+    EXPECT_EQ(Data().Read("worldsave.json.corrupt2"), broken) << "byte for byte";
+    EXPECT_EQ(Data().Read("worldsave.json.corrupt"), "an older one");
+
     Minutes(1);
-    EXPECT_TRUE(ReadSave().claimedPickups.empty());
+    const WorldTimer::SaveData saved = ReadSave();
+    EXPECT_EQ(saved.currentDay, 0) << "started from an empty record";
+    EXPECT_EQ(saved.currentMinute, 1);
+    EXPECT_TRUE(saved.claimedPickups.empty());
+    EXPECT_EQ(Data().Read("worldsave.json.corrupt2"), broken);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1) << "the fresh file is read without a word";
+}
+
+TEST_F(WorldSaveTest, FileBrokenDuringPlayIsKeptAsideByTheNextSave) {
+    SavingClock();
+    Begin();
+    WriteSave("{\"currentDay\": ");
+    Minutes(1);
+    EXPECT_EQ(Data().Read("worldsave.json.corrupt"), "{\"currentDay\": ");
+    EXPECT_EQ(log.CountContaining("[WorldTimer] worldsave.json is unreadable ("), 1);
+    EXPECT_EQ(ReadSave().currentMinute, 1);
+}
+
+TEST_F(WorldSaveTest, MissingFileIsNotCorrupt) {
+    SavingClock();
+    Begin();
+    Minutes(2);
+    EXPECT_EQ(ReadSave().currentMinute, 2);
+    for (const auto& entry : std::filesystem::directory_iterator(Data().Root()))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos) << entry.path();
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0);
+}
+
+TEST_F(WorldSaveTest, FileThatCannotBeReadIsKeptAside) {
+    // A regular file whose read fails with an I/O error.
+    std::error_code error;
+    std::filesystem::create_directories(Data().Root(), error);
+    std::filesystem::create_symlink("/proc/self/mem", Data().PathOf(WorldTimer::SaveFileName), error);
+    if (error || !HasSaveFile() || Data().Read(WorldTimer::SaveFileName))
+        GTEST_SKIP() << "no unreadable regular file on this system";
+    SavingClock();
+    Begin();
+    EXPECT_EQ(log.CountContaining("; kept as worldsave.json.corrupt, starting empty"), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(Data().PathOf("worldsave.json.corrupt")));
+    Minutes(1);
     EXPECT_EQ(ReadSave().currentMinute, 1);
 }
 

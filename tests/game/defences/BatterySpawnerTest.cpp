@@ -7,6 +7,7 @@
 #include "game/defences/PowerPickup.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 namespace defences_test {
@@ -200,22 +201,42 @@ TEST_F(BatterySpawnerTest, AskedResetForgetsTheLayoutAtTheNextStart) {
     EXPECT_EQ(Batteries().size(), 3u);
 }
 
-TEST_F(BatterySpawnerTest, MoreBatteriesThanUsablePointsPlacesOneOnEachWithAWarning) {
-    Load(4, R"("Points/P0", null, "Points/P3")");
-    EXPECT_EQ(
-        log.Count("BatterySpawner on 'Spawner': 4 batteries asked for but only 2 usable spawn points; one "
-                  "is placed on each"),
-        1);
-    std::vector<PowerPickup*> batteries = Batteries();
-    ASSERT_EQ(batteries.size(), 2u);
-    std::set<float> zs;
-    for (const PowerPickup* b : batteries)
-        zs.insert(b->GetTransform().GetPosition().z);
-    EXPECT_EQ(zs, (std::set<float>{PointPosition(0).z, PointPosition(3).z}));
+// More batteries asked for than the two usable points hold, up to the largest count a scene can give.
+class TooManyBatteriesTest : public BatterySpawnerTest, public ::testing::WithParamInterface<int> {};
 
-    Load(4, R"("Points/P0", null, "Points/P3")");
+TEST_P(TooManyBatteriesTest, PlacesOneOnEachUsablePointWithAWarningAndStoresNoMore) {
+    const int amount = GetParam();
+    const std::string points = R"("Points/P0", null, "Points/P3")";
+    Load(amount, points);
+    EXPECT_EQ(log.Count("BatterySpawner on 'Spawner': " + std::to_string(amount) +
+                        " batteries asked for but only 2 usable spawn points; one is placed on each"),
+              1);
+    const auto placedZs = [this] {
+        std::set<float> zs;
+        for (const PowerPickup* b : Batteries())
+            zs.insert(b->GetTransform().GetPosition().z);
+        return zs;
+    };
+    const std::set<float> usable{PointPosition(0).z, PointPosition(3).z};
+    EXPECT_EQ(Batteries().size(), 2u);
+    EXPECT_EQ(placedZs(), usable);
+    const std::vector<std::string> layout = StoredSlots(2);
+    for (const char* prefix : {"BatteryID_", "BatteryX_", "Battery_"})
+        EXPECT_FALSE(Prefs().HasKey(BatterySpawner::SlotKey(prefix, 2)))
+            << prefix << "2: a slot with no point";
+
+    Load(amount, points);
     EXPECT_EQ(Batteries().size(), 2u) << "the slots without a point stay empty after a reload";
+    EXPECT_EQ(StoredSlots(2), layout);
+
+    SetSavedTime(8, true); // the roll forgets and lays out again, as bounded
+    Frames(1);
+    EXPECT_EQ(log.Count("Respawning Batteries at 8 AM"), 1);
+    EXPECT_EQ(placedZs(), usable);
+    EXPECT_FALSE(Prefs().HasKey("BatteryID_2"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Amounts, TooManyBatteriesTest, ::testing::Values(3, 4, INT_MAX));
 
 TEST_F(BatterySpawnerTest, ASlotAddedAfterTheLayoutLoadsAtTheOriginWithoutAnId) {
     Load(2);

@@ -156,13 +156,18 @@ TEST_F(PowerPickupTest, PickupsOutsideClaimsNeverHideAndNeverWrite) {
     EXPECT_FALSE(HasSave());
 }
 
-TEST_F(PowerPickupTest, AFileThatDoesNotParseIsReplacedByAClaimsOnlyRecord) {
-    for (const char* broken : {"{\"currentDay\": 3,", "[1, 2]", "{\"power\": \"full\"}"}) {
-        WriteSave(broken);
+TEST_F(PowerPickupTest, AFileThatDoesNotParseIsKeptAsideAndReplacedByAClaimsOnlyRecord) {
+    const char* broken[] = {"{\"currentDay\": 3,", "[1, 2]", "{\"power\": \"full\"}"};
+    const char* aside[] = {"worldsave.json.corrupt", "worldsave.json.corrupt2", "worldsave.json.corrupt3"};
+    for (int i = 0; i < 3; ++i) {
+        WriteSave(broken[i]);
         Pickup("Battery_0").CollectPower();
         PowerPickup::PickupSaveWrapper expected;
         expected.claimedPickups = {"Battery_0"};
-        EXPECT_EQ(SaveText(), engine::RecordToJson(expected, true)) << broken;
+        EXPECT_EQ(SaveText(), engine::RecordToJson(expected, true)) << broken[i];
+        EXPECT_EQ(world.Data().Read(aside[i]), broken[i]);
+        EXPECT_EQ(log.CountContaining(std::string("[PowerPickup] worldsave.json is unreadable (")), i + 1);
+        EXPECT_EQ(log.CountContaining(std::string("; kept as ") + aside[i] + ", starting empty"), 1);
     }
 }
 

@@ -1,0 +1,104 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    app::CommandLine line;
+    std::string out;
+    std::string err;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "afterhours");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    Parsed parsed{app::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), {}, {}};
+    parsed.out = out.str();
+    parsed.err = err.str();
+    return parsed;
+}
+
+struct Accepted {
+    const char* name;
+    std::vector<std::string> args;
+    double seconds;
+    double step;
+    std::optional<std::uint32_t> seed;
+};
+
+class AcceptedPlayTest : public ::testing::TestWithParam<Accepted> {};
+
+TEST_P(AcceptedPlayTest, GivesThePlayOptions) {
+    const Parsed parsed = Parse(GetParam().args);
+    ASSERT_EQ(parsed.line.command, app::Command::Play) << parsed.err;
+    EXPECT_EQ(parsed.err, "");
+    EXPECT_EQ(parsed.line.play.seconds, GetParam().seconds);
+    EXPECT_EQ(parsed.line.play.step, GetParam().step);
+    EXPECT_EQ(parsed.line.play.seed, GetParam().seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, AcceptedPlayTest,
+    ::testing::Values(
+        Accepted{"Defaults", {"play"}, 30, 1.0 / 60, std::nullopt},
+        Accepted{"OneYear", {"play", "--seconds", "31536000"}, 31536000, 1.0 / 60, std::nullopt},
+        Accepted{"StepBounds", {"play", "--seconds", "0.5", "--step", "0.0001"}, 0.5, 0.0001, std::nullopt},
+        Accepted{"LongestStep", {"play", "--step", "1"}, 30, 1, std::nullopt},
+        Accepted{"SeedRange", {"play", "--seed", "4294967295"}, 30, 1.0 / 60, 4294967295u},
+        Accepted{"SeedZero", {"play", "--seed", "0"}, 30, 1.0 / 60, 0u}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Refused {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message; // a part of the one error message
+};
+
+class RefusedCommandLineTest : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedCommandLineTest, ExitsWithStatusTwoAndAMessage) {
+    const Parsed parsed = Parse(GetParam().args);
+    EXPECT_EQ(parsed.line.command, app::Command::None);
+    EXPECT_EQ(parsed.line.exitStatus, 2);
+    EXPECT_NE(parsed.err.find(GetParam().message), std::string::npos) << parsed.err;
+    EXPECT_NE(parsed.err.find("run 'afterhours --help' for usage"), std::string::npos);
+    EXPECT_EQ(parsed.out, "");
+}
+
+constexpr const char* OverAYear =
+    "is out of range: more than 0 and at most 31536000 seconds (one year of game time)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, RefusedCommandLineTest,
+    ::testing::Values(
+        Refused{
+            "SecondsThatCouldNeverEnd", {"play", "--seconds", "1e308"}, "--seconds: 1e308 is out of range"},
+        Refused{"SecondsJustOverAYear", {"play", "--seconds", "31536000.5"}, OverAYear},
+        Refused{"InfiniteSeconds", {"play", "--seconds", "inf"}, OverAYear},
+        Refused{"NaNSeconds", {"play", "--seconds", "nan"}, "--seconds: nan is not a number"},
+        Refused{"ZeroSeconds", {"play", "--seconds", "0"}, OverAYear},
+        Refused{"NegativeSeconds", {"play", "--seconds", "-5"}, OverAYear},
+        Refused{"WordForSeconds", {"play", "--seconds", "long"}, "--seconds: long is not a number"},
+        Refused{"NaNStep", {"play", "--step", "nan"}, "--step: nan is not a number"},
+        Refused{"StepTooSmall", {"play", "--step", "0.00001"}, "--step: "},
+        Refused{"StepTooLarge", {"play", "--step", "2"}, "--step: "},
+        Refused{"NegativeSeed", {"play", "--seed", "-1"}, "--seed"},
+        Refused{"SeedTooLarge", {"play", "--seed", "4294967296"}, "--seed"},
+        Refused{"FractionalSeed", {"play", "--seed", "1.5"}, "--seed"},
+        Refused{"NaNRoomSize", {"generate", "--out", "o.json", "--room-size", "nan"}, "--room-size: "},
+        Refused{"NaNDensity", {"generate", "--out", "o.json", "--table-density", "nan"}, "--table-density: "},
+        Refused{"NoCommand", {}, "afterhours: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
