@@ -330,6 +330,16 @@ void WorldTimer::Halt() {
     halted = true;
 }
 
+void WorldTimer::HaltAtDeath() {
+    if (halted) return;
+    SaveData record = CaptureRecord(true);
+    record.playerX = playerOrigin.x;
+    record.playerY = playerOrigin.y;
+    record.playerZ = playerOrigin.z;
+    WriteRecord(record, "[WorldTimer] Save failed: ");
+    Halt();
+}
+
 void WorldTimer::Restart() {
     if (halted) return;
     StopEverything();

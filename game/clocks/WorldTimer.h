@@ -101,6 +101,10 @@ public:
     // Stops the tick, the typing and the flicker, and every further save, until the scene is replaced
     // (the data wipe calls it so that nothing writes the save again before the reload).
     void Halt();
+    // A plain death (a kill volume): saves once with the player back at their starting place, then halts.
+    // Where the player died may be inside the very volume that killed them, and a reload there would
+    // kill again, for good.
+    void HaltAtDeath();
 
     // Texts and unlocks
     void UnlockNight(int nightIndex);

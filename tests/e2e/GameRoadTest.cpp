@@ -83,6 +83,7 @@ TEST_F(GameRun, AKillVolumeClearsThePreferencesAndLoadsTheOfficeAgain) {
     world->Prefs().SetInt("Save_Hour", 5);
     world->Prefs().SetInt("Save_AM", 1);
     const engine::GameObject* pitBefore = &Object("PitVolume");
+    const engine::Vec3 start = Object("Player").GetTransform().GetPosition();
     Object("Player").GetTransform().SetPosition(Object("PitVolume").GetTransform().GetPosition());
     Play(2);
     EXPECT_EQ(log.Count("Player entered trigger!"), 1);
@@ -93,6 +94,12 @@ TEST_F(GameRun, AKillVolumeClearsThePreferencesAndLoadsTheOfficeAgain) {
     EXPECT_EQ(ActiveScene(), "Office");
     EXPECT_NE(&Object("PitVolume"), pitBefore);
     EXPECT_TRUE(std::filesystem::exists(data / WorldTimer::SaveFileName)); // the world save survives
+    // The player is back at the night's starting place, not inside the volume: no second death.
+    const engine::Vec3 now = Object("Player").GetTransform().GetPosition();
+    EXPECT_NEAR(now.x, start.x, 0.05f);
+    EXPECT_NEAR(now.z, start.z, 0.05f);
+    Play(12);
+    EXPECT_EQ(log.Count("Player entered trigger!"), 1);
 }
 
 TEST_F(GameRun, TheChapterButtonLeadsToTheBasementOnceTheOlderClockHasSavedEightAM) {
