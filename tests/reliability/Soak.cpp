@@ -27,6 +27,9 @@ namespace fs = std::filesystem;
 
 // Objects that may join the menu in a launch by being made on first use and kept across loads.
 constexpr std::size_t MenuObjectSlack = 25;
+// A death this soon after a load, this many times in a row, is a loop the player cannot get out of.
+constexpr double QuickDeathSeconds = 3;
+constexpr int QuickDeathsForALoop = 3;
 
 // Minutes since midnight on the scene's night clock, and the night it is on.
 struct ClockReading {
@@ -74,13 +77,24 @@ public:
 private:
     void Record(const engine::LogLine& line) {
         if (options.trace) std::printf("  log %s\n", line.text.c_str());
-        if (game::IsDeathLine(line.text)) ++report.deaths;
+        if (game::IsDeathLine(line.text)) Died();
         if (line.level == engine::LogLevel::Warning) ++report.warnings[line.text];
         if (line.level != engine::LogLevel::Error) return;
         char time[32];
         std::snprintf(time, sizeof time, "[%.3f] ", line.gameTime);
         report.errors.push_back(time + (world ? world->Scenes().GetActiveSceneName() + ": " : "") +
                                 line.text);
+    }
+
+    // A player who dies within moments of every reload can never play on.
+    void Died() {
+        ++report.deaths;
+        quickDeaths = sinceLoad < QuickDeathSeconds ? quickDeaths + 1 : 0;
+        if (quickDeaths == QuickDeathsForALoop)
+            report.deathLoops.push_back("night " + std::to_string(report.nights + 1) + ": " +
+                                        std::to_string(quickDeaths) + " deaths in a row, each within " +
+                                        std::to_string(int(QuickDeathSeconds)) + " s of a load of '" +
+                                        lastScene + "'");
     }
 
     void Launch() {
@@ -109,6 +123,7 @@ private:
     void Loaded(const std::string& scene) {
         ++report.sceneLoads;
         loadedThisFrame = true;
+        sinceLoad = 0;
         if (options.trace)
             std::printf("load %s after %s%s\n", scene.c_str(), lastScene.c_str(),
                         soakLoading ? " (the soak's)" : "");
@@ -132,6 +147,7 @@ private:
         world->Step(options.step);
         ++report.frames;
         report.seconds += options.step;
+        sinceLoad += options.step;
     }
 
     // Between nights the player is back in the main menu. Objects kept across loads may join it once
@@ -253,6 +269,8 @@ private:
     std::string lastScene;
     bool soakLoading = false;
     bool loadedThisFrame = false;
+    double sinceLoad = 0; // real seconds since the last scene load
+    int quickDeaths = 0;
 };
 
 } // namespace

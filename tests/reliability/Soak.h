@@ -1,8 +1,9 @@
 // The soak: whole nights of a night scene ("Office" or "Basement") played headless with seeded random
 // input, through whatever the input brings about — deaths and their reloads, trips to other scenes
 // (the soak takes the player back after a while), quitting (the game is launched again on the same data
-// folder), a wipe of the data. It watches for error lines, for objects piling up across scene loads
-// and, at the end, for a save file that does not read back.
+// folder), a wipe of the data. It watches for error lines, for objects piling up across scene loads,
+// for a death that comes again at once after every reload, and at the end for a save file that does
+// not read back.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +41,14 @@ struct SoakReport {
     std::vector<std::string> errors;          // "[t] scene: text", every error line
     std::map<std::string, int> warnings;      // by text
     std::vector<std::string> objectGrowth;    // menu object counts that grew within one launch
+    std::vector<std::string> deathLoops;      // deaths that came at once after each of several reloads
     std::vector<std::string> unreadableFiles; // "<file>: why"
     std::vector<std::string> files;           // in the data folder at the end
     std::vector<std::string> nightLog;        // a line per night
 
-    bool Clean() const { return errors.empty() && objectGrowth.empty() && unreadableFiles.empty(); }
+    bool Clean() const {
+        return errors.empty() && objectGrowth.empty() && deathLoops.empty() && unreadableFiles.empty();
+    }
 };
 
 SoakReport RunSoak(const SoakOptions& options);

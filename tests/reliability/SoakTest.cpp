@@ -39,6 +39,8 @@ TEST_P(SoakTest, ShortNightsRunCleanWithEveryKindOfInput) {
         ADD_FAILURE() << error;
     for (const std::string& growth : report.objectGrowth)
         ADD_FAILURE() << growth;
+    for (const std::string& loop : report.deathLoops)
+        ADD_FAILURE() << loop;
     for (const std::string& file : report.unreadableFiles)
         ADD_FAILURE() << file;
     EXPECT_EQ(report.nights, 3);

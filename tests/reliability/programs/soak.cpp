@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
         std::printf("  error: %s\n", line.c_str());
     for (const std::string& line : report.objectGrowth)
         std::printf("  objects piling up: %s\n", line.c_str());
+    for (const std::string& line : report.deathLoops)
+        std::printf("  death loop: %s\n", line.c_str());
     for (const std::string& line : report.unreadableFiles)
         std::printf("  unreadable: %s\n", line.c_str());
     for (const auto& [text, count] : report.warnings)
