@@ -14,6 +14,10 @@ std::string Slot(const char* prefix, std::size_t index) {
 
 } // namespace
 
+void GrellTimer::Awake() {
+    if (player) playerOrigin = player->GetPosition();
+}
+
 void GrellTimer::Start() {
     LoadGame();
     UpdateTimeUI();
@@ -68,18 +72,27 @@ void GrellTimer::Halt() {
     halted = true;
 }
 
+void GrellTimer::HaltAtDeath() {
+    if (halted) return;
+    Save(playerOrigin);
+    Halt();
+}
+
 void GrellTimer::SaveGame() {
     if (halted) return;
+    Save(player ? player->GetPosition() : playerOrigin);
+}
+
+void GrellTimer::Save(engine::Vec3 playerPosition) {
     engine::PreferenceStore& prefs = GetWorld().Prefs();
     prefs.SetInt(HOUR_KEY, currentHour);
     prefs.SetInt(MINUTE_KEY, currentMinute);
     prefs.SetInt(AM_KEY, isAM ? 1 : 0);
     if (powerManager) prefs.SetFloat(POWER_KEY, powerManager->power);
     if (player) {
-        const engine::Vec3 position = player->GetPosition();
-        prefs.SetFloat("PlayerX", position.x);
-        prefs.SetFloat("PlayerY", position.y);
-        prefs.SetFloat("PlayerZ", position.z);
+        prefs.SetFloat("PlayerX", playerPosition.x);
+        prefs.SetFloat("PlayerY", playerPosition.y);
+        prefs.SetFloat("PlayerZ", playerPosition.z);
     }
     for (std::size_t i = 0; i < entitiesToSave.size(); ++i) {
         const auto& entity = entitiesToSave[i];

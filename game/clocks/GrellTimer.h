@@ -40,6 +40,10 @@ public:
     bool CurrentIsAM() const { return isAM; }
     // Stops the tick and every further save until the scene is replaced (the data wipe calls it).
     void Halt();
+    // A plain death (a kill volume): saves once with the player back at their starting place, then halts,
+    // so that no save (nor a return to the scene before the death's ending clears the store) puts the
+    // player back inside the volume that killed them.
+    void HaltAtDeath();
 
     // Save
     void SaveGame();
@@ -50,18 +54,21 @@ public:
     static void Describe(engine::Fields<GrellTimer>& f);
 
 protected:
+    void Awake() override;
     void Start() override;
 
 private:
     engine::Routine TimeLoop();
     void UpdateTimeUI();
     void CheckEvents();
+    void Save(engine::Vec3 playerPosition);
     bool IsTimeReached(const SimpleTimeEvent& event) const;
 
     int currentHour = 12;
     int currentMinute = 0;
     bool isAM = true;
     bool halted = false;
+    engine::Vec3 playerOrigin{0, 0, 0}; // the player's place in the scene, before any save moved them
 };
 
 } // namespace game

@@ -102,6 +102,22 @@ TEST_F(GameRun, AKillVolumeClearsThePreferencesAndLoadsTheOfficeAgain) {
     EXPECT_EQ(log.Count("Player entered trigger!"), 1);
 }
 
+TEST_F(GameRun, LeavingTheBasementDuringAPitDeathDoesNotLeaveThePlayerInThePit) {
+    Load("Basement");
+    Play(2);
+    const engine::Vec3 start = Object("Player").GetTransform().GetPosition();
+    Object("Player").GetTransform().SetPosition(Object("Pit").GetTransform().GetPosition());
+    Play(3); // dead, and the older clock ticks meanwhile
+    EXPECT_EQ(log.Count("Player entered trigger!"), 1);
+    Load("NewMainMenu"); // before the death's ending clears the store
+    Load("Basement");
+    Play(3);
+    EXPECT_EQ(log.Count("Player entered trigger!"), 1);
+    const engine::Vec3 now = Object("Player").GetTransform().GetPosition();
+    EXPECT_NEAR(now.x, start.x, 0.05f);
+    EXPECT_NEAR(now.z, start.z, 0.05f);
+}
+
 TEST_F(GameRun, TheChapterButtonLeadsToTheBasementOnceTheOlderClockHasSavedEightAM) {
     Load("NewMainMenu");
     Play(Step);

@@ -158,5 +158,21 @@ TEST_F(GrellTimerTest, DeleteSaveClearsEveryKeyWithoutFlushingAndTheClockRunsOn)
     EXPECT_EQ(Prefs().GetInt("Save_Minute"), 2);
 }
 
+TEST_F(GrellTimerTest, HaltAtDeathSavesThePlayerAtTheirStartingPlaceAndNothingAfter) {
+    player.SetPosition({1, 0, 2});
+    GrellTimer& timer = Older();
+    Begin();
+    Minutes(2);
+    player.SetPosition({-10, 0, 10}); // inside what killed them
+    timer.HaltAtDeath();
+    EXPECT_FLOAT_EQ(Prefs().GetFloat("PlayerX"), 1);
+    EXPECT_FLOAT_EQ(Prefs().GetFloat("PlayerZ"), 2);
+    EXPECT_EQ(Prefs().GetInt("Save_Minute"), 2);
+    EXPECT_FALSE(Prefs().IsDirty());
+    Minutes(3);
+    EXPECT_EQ(Prefs().GetInt("Save_Minute"), 2);
+    EXPECT_FLOAT_EQ(Prefs().GetFloat("PlayerX"), 1);
+}
+
 } // namespace
 } // namespace clock_tests
