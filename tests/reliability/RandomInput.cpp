@@ -40,6 +40,7 @@ void RandomInput::Forget() {
     heldPad.clear();
     fingers.clear();
     look = {0, 0};
+    restUntil = 0;
     gamepadPresent = false;
     touchscreenPresent = false;
 }
@@ -66,11 +67,39 @@ void RandomInput::Queue(engine::World& world, float frame) {
     dt = frame;
     now += frame;
     engine::Input& input = world.GetSystem<engine::Input>();
+    // Now and then the player sits still for a while, as players at the desk do: what hunts them
+    // gets its chance.
+    if (now < restUntil) return;
+    if (Chance(0.04, frame)) {
+        restUntil = now + Uniform(5, 40);
+        LetGo(input);
+        return;
+    }
     QueueKeys(input);
     QueueMouse(world, input, frame);
     QueueGamepad(input, frame);
     QueueTouches(world, input, frame);
     if (Chance(0.6, frame)) QueueUiClick(world, input);
+}
+
+void RandomInput::LetGo(engine::Input& input) {
+    for (const Held<Key>& held : heldKeys)
+        input.QueueKey(held.button, false);
+    for (const Held<MouseButton>& held : heldMouse)
+        input.QueueMouseButton(held.button, false);
+    for (const Held<GamepadButton>& held : heldPad)
+        input.QueueGamepadButton(held.button, false);
+    if (gamepadPresent) {
+        input.QueueStick(engine::Side::Left, {0, 0});
+        input.QueueStick(engine::Side::Right, {0, 0});
+    }
+    for (const Finger& finger : fingers)
+        input.QueueTouch(finger.id, finger.position, engine::TouchPhase::Ended);
+    heldKeys.clear();
+    heldMouse.clear();
+    heldPad.clear();
+    fingers.clear();
+    look = {0, 0};
 }
 
 void RandomInput::QueueKeys(engine::Input& input) {

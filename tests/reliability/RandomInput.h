@@ -56,6 +56,7 @@ private:
     int Below(int n);
     engine::Vec2 ScreenPoint(engine::World& world);
 
+    void LetGo(engine::Input& input); // releases everything held
     void QueueKeys(engine::Input& input);
     void QueueMouse(engine::World& world, engine::Input& input, float dt);
     void QueueGamepad(engine::Input& input, float dt);
@@ -71,6 +72,7 @@ private:
     std::vector<Finger> fingers;
     int nextFingerId = 0;
     engine::Vec2 look{0, 0}; // mouse pixels per second, wandering
+    double restUntil = 0;    // no input before this
     bool gamepadPresent = false;
     bool touchscreenPresent = false;
     std::vector<std::string> clickTargets; // scratch
