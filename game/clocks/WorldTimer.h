@@ -160,6 +160,7 @@ private:
     void ClearClaimedPickups();
     // True when the file held a record of the clock's own (not just pickup claims) and it was applied.
     bool ApplySaveFile();
+    bool IsInsideSomethingThatKills(const engine::Transform& body) const;
 
     static int nextDayToLoad;
     // Set when a clock asks for the reload at a night's start; the next clock's start reads and clears

@@ -77,6 +77,23 @@ TEST_F(GameRun, TheJumpscareRewindsToTheHoursStartAndReloadsThereWithThePlayerWh
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
 }
 
+TEST_F(GameRun, AJumpscareAtTheEnemysPostReloadsThePlayerAtTheStartNotInTheEnemysReach) {
+    Load("Office");
+    Play(1);
+    const engine::Vec3 start = Object("Player").GetTransform().GetPosition();
+    const engine::Vec3 post = Object("Stalker").GetTransform().GetPosition();
+    Object("Player").GetTransform().SetPosition(post + engine::Vec3{0.5f, 0.08f, 0.2f});
+    Play(1);
+    ASSERT_EQ(Deaths(), 1);
+    Play(8.5); // the reload; the enemy is back at its post
+    EXPECT_EQ(ActiveScene(), "Office");
+    EXPECT_EQ(Deaths(), 1);
+    const engine::Vec3 now = Object("Player").GetTransform().GetPosition();
+    EXPECT_NEAR(now.x, start.x, 0.05f);
+    EXPECT_NEAR(now.z, start.z, 0.05f);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+}
+
 TEST_F(GameRun, AKillVolumeClearsThePreferencesAndLoadsTheOfficeAgain) {
     Load("Office");
     Play(1);

@@ -76,7 +76,7 @@ public:
 
 private:
     void Record(const engine::LogLine& line) {
-        if (options.trace) std::printf("  log %s\n", line.text.c_str());
+        if (options.trace) std::printf("  log [%.3f] %s\n", line.gameTime, line.text.c_str());
         if (game::IsDeathLine(line.text)) Died();
         if (line.level == engine::LogLevel::Warning) ++report.warnings[line.text];
         if (line.level != engine::LogLevel::Error) return;
