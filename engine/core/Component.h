@@ -31,6 +31,9 @@ public:
     World& GetWorld() const;
     const FrameTime& Time() const;
     const TypeInfo& GetType() const { return *type; }
+    // Place in the world's creation order: a component registered later has a higher number (0 before
+    // it is registered). Services that keep their own lists sort them by it to match the world's queries.
+    std::uint64_t GetCreationNumber() const { return creationNumber; }
 
     // A switched-off component gets no per-frame or contact calls; its routines keep running.
     bool IsEnabled() const { return enabled; }
@@ -91,6 +94,7 @@ private:
     GameObject* gameObject = nullptr;
     const TypeInfo* type = nullptr;
     std::size_t worldIndex = 0; // slot in the world's component list
+    std::uint64_t creationNumber = 0;
     bool enabled = true;
     bool awoken = false;
     bool started = false;

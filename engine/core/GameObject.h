@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -49,6 +50,9 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    // GetComponent for a final class, by comparing type tables instead of casting (per-frame paths).
+    template <class T>
+    T* GetComponentOfExactType() const;
     // On this object or its descendants, depth first; switched-off objects only when asked.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
@@ -108,6 +112,15 @@ T* GameObject::GetComponent() const {
     for (const auto& c : components)
         if (!c->destroyed)
             if (T* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentOfExactType() const {
+    static_assert(std::is_final_v<T>, "only a final class has no subclasses to miss");
+    const TypeInfo* wanted = &TypeOf<T>();
+    for (const auto& c : components)
+        if (!c->destroyed && c->type == wanted) return static_cast<T*>(c.get());
     return nullptr;
 }
 

@@ -14,7 +14,11 @@ void Transform::Describe(Fields<Transform>& f) {
         .Field("localScale", &Transform::localScale);
 }
 
-void Transform::Changed() { GetGameObject().GetWorld().NotifyTransformChanged(); }
+void Transform::Changed() {
+    World& world = GetGameObject().GetWorld();
+    world.NotifyTransformChanged();
+    changeEpoch = world.TransformEpoch();
+}
 
 Vec3 Transform::GetPosition() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,11 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
     int GetSiblingIndex() const;
 
+    // Changes
+    // The world's TransformEpoch() just after this transform's own last change (local pose or parent); 0
+    // when it has not changed since it was made. A child's world pose also moves with its ancestors'.
+    std::uint64_t GetChangeEpoch() const { return changeEpoch; }
+
     static void Describe(Fields<Transform>& f);
 
 private:
@@ -78,6 +84,7 @@ private:
     Vec3 localScale{1, 1, 1};
     Transform* parent = nullptr;
     std::vector<Transform*> children;
+    std::uint64_t changeEpoch = 0;
 };
 
 } // namespace engine

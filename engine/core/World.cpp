@@ -210,6 +210,7 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> tree) {
 
 void World::RegisterComponent(Component& component) {
     component.worldIndex = components.size();
+    component.creationNumber = ++componentsRegistered;
     components.push_back(&component);
 }
 

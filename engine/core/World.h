@@ -198,6 +198,7 @@ private:
     std::unique_ptr<PreferenceStore> prefs;
     std::unique_ptr<Application> application;
     std::uint64_t transformEpoch = 0;
+    std::uint64_t componentsRegistered = 0;
     bool buildingScene = false;
     bool needsCompact = false;
 };

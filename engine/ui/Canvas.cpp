@@ -4,6 +4,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <cmath>
 
@@ -21,6 +22,14 @@ void Canvas::Describe(Fields<Canvas>& f) {
 
 const bool canvasRegistered = RegisterComponent<Canvas>("Canvas");
 
+void Canvas::Awake() {
+    GetWorld().GetSystem<UiSystem>().AddCanvas(*this);
+}
+
+void Canvas::OnDestroy() {
+    if (UiSystem* ui = GetWorld().FindSystem<UiSystem>()) ui->RemoveCanvas(*this);
+}
+
 bool Canvas::IsRootCanvas() const {
     return &GetRootCanvas() == this;
 }
@@ -28,7 +37,7 @@ bool Canvas::IsRootCanvas() const {
 const Canvas& Canvas::GetRootCanvas() const {
     const Canvas* root = this;
     for (const Transform* t = GetTransform().GetParent(); t; t = t->GetParent())
-        if (const Canvas* c = t->GetGameObject().GetComponent<Canvas>()) root = c;
+        if (const Canvas* c = t->GetGameObject().GetComponentOfExactType<Canvas>()) root = c;
     return *root;
 }
 
@@ -52,7 +61,9 @@ bool Canvas::RaycastPlane(const PointerRay& ray, Vec2& canvasPoint, float& dista
 }
 
 Canvas* FindCanvasInParents(GameObject& object) {
-    return object.GetComponentInParent<Canvas>();
+    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent())
+        if (Canvas* c = t->GetGameObject().GetComponentOfExactType<Canvas>()) return c;
+    return nullptr;
 }
 
 } // namespace engine

@@ -35,6 +35,11 @@ public:
     bool RaycastPlane(const PointerRay& ray, Vec2& canvasPoint, float& distance) const;
 
     static void Describe(Fields<Canvas>& f);
+
+protected:
+    // The UI service keeps its list of canvases from these calls.
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 } // namespace engine

@@ -12,14 +12,17 @@ void EventSystem::Describe(Fields<EventSystem>&) {}
 const bool eventSystemRegistered = RegisterComponent<EventSystem>("EventSystem");
 
 EventSystem* EventSystem::Current(World& world) {
-    for (EventSystem* system : world.FindObjectsOfType<EventSystem>())
-        if (system->IsEnabled()) return system;
-    return nullptr;
+    const UiSystem* ui = world.FindSystem<UiSystem>();
+    return ui ? ui->CurrentEventSystem() : nullptr;
 }
 
 void EventSystem::Awake() {
     GetWorld().GetSystem<Input>();
-    GetWorld().GetSystem<UiSystem>();
+    GetWorld().GetSystem<UiSystem>().AddEventSystem(*this);
+}
+
+void EventSystem::OnDestroy() {
+    if (UiSystem* ui = GetWorld().FindSystem<UiSystem>()) ui->RemoveEventSystem(*this);
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEvent& event) const {

@@ -52,8 +52,10 @@ public:
     static void Describe(Fields<EventSystem>& f);
 
 protected:
-    // Makes sure the input and UI services run, so pointers are dispatched from the next frame.
+    // Makes sure the input and UI services run, so pointers are dispatched from the next frame; the UI
+    // service keeps its list of event systems from these calls.
     void Awake() override;
+    void OnDestroy() override;
 };
 
 } // namespace engine

@@ -18,6 +18,12 @@ RectTransform::Rect ScreenRect(World& world) {
             {static_cast<float>(world.App().screenWidth), static_cast<float>(world.App().screenHeight)}};
 }
 
+// A point of the canvas plane in world space; on a screen canvas (or with none) (x, y, 0) pixels.
+Vec3 PointOnCanvas(const Canvas* root, Vec2 p) {
+    if (!root || !root->IsWorldSpace()) return {p.x, p.y, 0};
+    return root->GetTransform().TransformPoint({p.x, p.y, 0});
+}
+
 } // namespace
 
 bool RectTransform::Rect::Contains(Vec2 p) const {
@@ -35,23 +41,35 @@ void RectTransform::Describe(Fields<RectTransform>& f) {
 const bool rectTransformRegistered = RegisterComponent<RectTransform>("RectTransform");
 
 void RectTransform::Awake() {
-    GetWorld().GetSystem<UiSystem>();
+    GetWorld().GetSystem<UiSystem>().MarkLayoutChanged();
     SyncTransform();
 }
 
+// Elements below this one now take their rectangles from the next one up.
+void RectTransform::OnDestroy() {
+    if (UiSystem* ui = GetWorld().FindSystem<UiSystem>()) ui->MarkLayoutChanged();
+}
+
 RectTransform::Rect RectTransform::GetWorldRect() const {
-    if (const Canvas* own = GetComponent<Canvas>(); own && own->IsRootCanvas()) {
-        // A screen canvas covers the screen; a world canvas is its own size about its pivot.
-        if (!own->IsWorldSpace()) return ScreenRect(GetWorld());
-        const Vec2 min = -pivot * sizeDelta;
-        return {min, min + sizeDelta};
-    }
+    if (const Canvas* own = GetGameObject().GetComponentOfExactType<Canvas>(); own && own->IsRootCanvas())
+        return GetRootCanvasRect(*own);
     Rect parent = ScreenRect(GetWorld());
     for (const Transform* t = GetTransform().GetParent(); t; t = t->GetParent())
-        if (const RectTransform* r = t->GetGameObject().GetComponent<RectTransform>()) {
+        if (const RectTransform* r = t->GetGameObject().GetComponentOfExactType<RectTransform>()) {
             parent = r->GetWorldRect();
             break;
         }
+    return GetRectIn(parent);
+}
+
+RectTransform::Rect RectTransform::GetRootCanvasRect(const Canvas& own) const {
+    // A screen canvas covers the screen; a world canvas is its own size about its pivot.
+    if (!own.IsWorldSpace()) return ScreenRect(GetWorld());
+    const Vec2 min = -pivot * sizeDelta;
+    return {min, min + sizeDelta};
+}
+
+RectTransform::Rect RectTransform::GetRectIn(const Rect& parent) const {
     const Vec2 parentSize = parent.Size();
     const Vec2 boxMin = parent.min + anchorMin * parentSize;
     const Vec2 boxMax = parent.min + anchorMax * parentSize;
@@ -84,17 +102,17 @@ Canvas* RectTransform::GetRootCanvas() const {
 }
 
 Vec3 RectTransform::CanvasToWorld(Vec2 p) const {
-    const Canvas* root = GetRootCanvas();
-    if (!root || !root->IsWorldSpace()) return {p.x, p.y, 0};
-    return root->GetTransform().TransformPoint({p.x, p.y, 0});
+    return PointOnCanvas(GetRootCanvas(), p);
 }
 
 void RectTransform::SyncTransform() {
-    const Canvas* root = GetRootCanvas();
-    if (!root) return;
+    if (const Canvas* root = GetRootCanvas()) SyncTransform(*root, GetWorldRect());
+}
+
+void RectTransform::SyncTransform(const Canvas& root, const Rect& worldRect) {
     // A world canvas's own Transform places the canvas; nothing drives it.
-    if (root->IsWorldSpace() && &root->GetGameObject() == &GetGameObject()) return;
-    const Vec3 wanted = CanvasToWorld(GetPivotPoint());
+    if (root.IsWorldSpace() && &root.GetGameObject() == &GetGameObject()) return;
+    const Vec3 wanted = PointOnCanvas(&root, worldRect.min + pivot * worldRect.Size());
     Transform& t = GetTransform();
     const Vec3 now = t.GetPosition();
     // Only a real move writes, so the transform epoch stays put while the UI is still.

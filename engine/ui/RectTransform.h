@@ -14,6 +14,7 @@
 #include "engine/ui/PointerEvent.h"
 
 #include <array>
+#include <cstdint>
 
 namespace engine {
 
@@ -53,10 +54,35 @@ public:
     // Moves the Transform onto the pivot when it is elsewhere.
     void SyncTransform();
 
+    // Layout steps, for the UI service's walk down a canvas tree (GetWorldRect and SyncTransform are
+    // these steps with the parents looked up)
+    // The rectangle inside the rectangle of the nearest RectTransform above (or the screen).
+    Rect GetRectIn(const Rect& parentRect) const;
+    // The rectangle when `own`, a canvas on this object, is a root canvas: the screen, or on a world
+    // canvas its own size about its pivot.
+    Rect GetRootCanvasRect(const Canvas& own) const;
+    // SyncTransform with the root canvas above and this element's rectangle already known.
+    void SyncTransform(const Canvas& root, const Rect& worldRect);
+
     static void Describe(Fields<RectTransform>& f);
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
+
+private:
+    friend class UiSystem;
+
+    // The fields as the UI service last laid this element out, and in which of its passes.
+    struct LaidOut {
+        Vec2 anchoredPosition{0, 0};
+        Vec2 sizeDelta{0, 0};
+        Vec2 anchorMin{0, 0};
+        Vec2 anchorMax{0, 0};
+        Vec2 pivot{0, 0};
+        std::uint64_t pass = 0;
+    };
+    LaidOut laidOut;
 };
 
 // The nearest canvas on the object or above it.

@@ -38,11 +38,12 @@ const bool uiComponentsRegistered =
 
 constexpr float DefaultFieldOfView = 60; // degrees, vertical
 
-// The UI's plain pieces never take pointer events, so a hit on a label passes up to its button.
+// The UI's plain pieces never take pointer events, so a hit on a label passes up to its button. (The
+// final classes are told by their type tables, without a cast.)
 bool TakesPointerEvents(const Component& c) {
-    return !dynamic_cast<const Transform*>(&c) && !dynamic_cast<const RectTransform*>(&c) &&
-           !dynamic_cast<const Canvas*>(&c) && !dynamic_cast<const Graphic*>(&c) &&
-           !dynamic_cast<const EventSystem*>(&c);
+    const TypeInfo* type = &c.GetType();
+    return type != &TypeOf<Transform>() && type != &TypeOf<RectTransform>() && type != &TypeOf<Canvas>() &&
+           type != &TypeOf<EventSystem>() && !dynamic_cast<const Graphic*>(&c);
 }
 
 // Calls `hook` on every active and enabled pointer-taking component of `object`.
@@ -62,14 +63,36 @@ Vec2 ScreenSize(World& world) {
     return {static_cast<float>(world.App().screenWidth), static_cast<float>(world.App().screenHeight)};
 }
 
-struct Candidate {
-    RaycastResult result;
-    bool world = false;
-    int canvasIndex = 0;
-};
+// Keeps `list` in creation order, so it lists what the world's queries would find in their order.
+template <class T>
+void InsertByCreation(std::vector<T*>& list, T& item) {
+    if (std::find(list.begin(), list.end(), &item) != list.end()) return;
+    const auto at =
+        std::upper_bound(list.begin(), list.end(), item.GetCreationNumber(),
+                         [](std::uint64_t n, const T* other) { return n < other->GetCreationNumber(); });
+    list.insert(at, &item);
+}
+
+// Alive and active in its hierarchy, as FindObjectsOfType takes a component.
+bool IsFound(const Component& c) {
+    return c.IsAlive() && c.GetGameObject().IsActiveInHierarchy();
+}
+
+// What GetWorldRect takes as the parent rectangle of `object`: the nearest RectTransform above it, or the
+// screen.
+RectTransform::Rect RectAbove(const GameObject& object, World& world) {
+    for (const Transform* t = object.GetTransform().GetParent(); t; t = t->GetParent())
+        if (const RectTransform* r = t->GetGameObject().GetComponentOfExactType<RectTransform>())
+            return r->GetWorldRect();
+    return {{0, 0}, ScreenSize(world)};
+}
+
+} // namespace
+
+UiSystem::UiSystem(World& world) : world(world) {}
 
 // Screen canvases before world ones; then nearer; then higher order; then the later canvas; then later-drawn.
-bool InFront(const Candidate& a, const Candidate& b) {
+bool UiSystem::InFront(const Candidate& a, const Candidate& b) {
     if (a.world != b.world) return !a.world;
     if (a.world && a.result.distance != b.result.distance) return a.result.distance < b.result.distance;
     if (a.result.sortingOrder != b.result.sortingOrder) return a.result.sortingOrder > b.result.sortingOrder;
@@ -77,9 +100,40 @@ bool InFront(const Candidate& a, const Candidate& b) {
     return a.result.depth > b.result.depth;
 }
 
-} // namespace
+// ---- Lists ----
 
-UiSystem::UiSystem(World& world) : world(world) {}
+void UiSystem::AddCanvas(Canvas& canvas) {
+    InsertByCreation(canvases, canvas);
+    layoutChanged = true;
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+    std::erase(canvases, &canvas);
+    layoutChanged = true;
+}
+
+void UiSystem::AddEventSystem(EventSystem& system) {
+    InsertByCreation(eventSystems, system);
+}
+
+void UiSystem::RemoveEventSystem(EventSystem& system) {
+    std::erase(eventSystems, &system);
+}
+
+EventSystem* UiSystem::CurrentEventSystem() const {
+    for (EventSystem* system : eventSystems)
+        if (IsFound(*system) && system->IsEnabled()) return system;
+    return nullptr;
+}
+
+Graphic* UiSystem::AsGraphic(Component& c) const {
+    const TypeInfo* type = &c.GetType();
+    for (const auto& [known, graphic] : graphicTypes)
+        if (known == type) return graphic ? static_cast<Graphic*>(&c) : nullptr;
+    Graphic* graphic = dynamic_cast<Graphic*>(&c);
+    graphicTypes.emplace_back(type, graphic != nullptr);
+    return graphic;
+}
 
 // ---- Rays ----
 
@@ -111,10 +165,25 @@ std::optional<PointerRay> UiSystem::ScreenPointToRay(const Canvas& canvas, Vec2 
 // ---- Ray casts ----
 
 std::vector<RaycastResult> UiSystem::RaycastAll(Vec2 screenPoint, const PointerRay* worldRay) const {
-    std::vector<Candidate> hits;
+    // Own buffers: a screen-ray function may cast again.
+    std::vector<Candidate> found;
+    std::vector<WalkStep> steps;
+    CollectHits(screenPoint, worldRay, found, steps);
+    std::stable_sort(found.begin(), found.end(), InFront);
+    std::vector<RaycastResult> results;
+    results.reserve(found.size());
+    for (const Candidate& c : found)
+        results.push_back(c.result);
+    return results;
+}
+
+void UiSystem::CollectHits(Vec2 screenPoint, const PointerRay* worldRay, std::vector<Candidate>& out,
+                           std::vector<WalkStep>& steps) const {
+    out.clear();
     int canvasIndex = 0;
-    for (Canvas* root : world.FindObjectsOfType<Canvas>()) {
-        if (!root->IsRootCanvas() || !root->IsEnabled()) continue;
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* root = canvases[i];
+        if (!IsFound(*root) || !root->IsRootCanvas() || !root->IsEnabled()) continue;
         ++canvasIndex;
         const bool worldSpace = root->renderMode == RenderMode::WorldSpace;
         Vec2 canvasPoint = screenPoint;
@@ -125,22 +194,33 @@ std::vector<RaycastResult> UiSystem::RaycastAll(Vec2 screenPoint, const PointerR
             if (!ray || !root->RaycastPlane(*ray, canvasPoint, distance)) continue;
         }
         // Draw order is the pre-order walk of the canvas tree; a switched-off nested canvas hides its tree.
+        // Rectangles are worked out on the way down, as GetWorldRect would from each element up.
+        GameObject& top = root->GetGameObject();
+        const Canvas& rectRoot = *top.GetComponentOfExactType<Canvas>();
         int depth = 0;
-        std::vector<GameObject*> stack{&root->GetGameObject()};
-        while (!stack.empty()) {
-            GameObject* object = stack.back();
-            stack.pop_back();
+        steps.clear();
+        steps.push_back({&top, RectAbove(top, world), false});
+        while (!steps.empty()) {
+            const WalkStep step = steps.back();
+            steps.pop_back();
+            GameObject* object = step.object;
             if (!object->IsActiveInHierarchy()) continue;
-            if (const Canvas* nested = object->GetComponent<Canvas>(); nested && !nested->IsEnabled())
+            if (const Canvas* nested = object->GetComponentOfExactType<Canvas>();
+                nested && !nested->IsEnabled())
                 continue;
             ++depth;
+            const RectTransform* rect = object->GetComponentOfExactType<RectTransform>();
+            RectTransform::Rect here = step.parentRect;
+            if (rect)
+                here = object == &top ? rect->GetRootCanvasRect(rectRoot) : rect->GetRectIn(step.parentRect);
             const auto& children = object->GetTransform().Children();
             for (auto it = children.rbegin(); it != children.rend(); ++it)
-                stack.push_back(&(*it)->GetGameObject());
-            for (Graphic* graphic : object->GetComponents<Graphic>()) {
-                if (!graphic->raycastTarget || !graphic->IsEnabled()) continue;
-                const RectTransform* rect = graphic->GetRectTransform();
-                if (!rect || !rect->GetWorldRect().Contains(canvasPoint)) continue;
+                steps.push_back({&(*it)->GetGameObject(), here, false});
+            if (!rect || !here.Contains(canvasPoint)) continue;
+            for (const auto& component : object->Components()) {
+                if (!component->IsAlive()) continue;
+                Graphic* graphic = AsGraphic(*component);
+                if (!graphic || !graphic->raycastTarget || !graphic->IsEnabled()) continue;
                 Candidate c;
                 c.result = {object,
                             graphic,
@@ -152,16 +232,10 @@ std::vector<RaycastResult> UiSystem::RaycastAll(Vec2 screenPoint, const PointerR
                             depth};
                 c.world = worldSpace;
                 c.canvasIndex = canvasIndex;
-                hits.push_back(c);
+                out.push_back(c);
             }
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), InFront);
-    std::vector<RaycastResult> results;
-    results.reserve(hits.size());
-    for (const Candidate& c : hits)
-        results.push_back(c.result);
-    return results;
 }
 
 GameObject* UiSystem::FindHandler(GameObject* hit) {
@@ -174,9 +248,13 @@ GameObject* UiSystem::FindHandler(GameObject* hit) {
     return nullptr;
 }
 
-GameObject* UiSystem::HandlerAt(Vec2 screenPoint) const {
-    const std::vector<RaycastResult> hits = RaycastAll(screenPoint, nullptr);
-    return hits.empty() ? nullptr : FindHandler(hits.front().gameObject);
+GameObject* UiSystem::HandlerAt(Vec2 screenPoint) {
+    CollectHits(screenPoint, nullptr, hits, walk);
+    // The front-most hit: the first of a stable sort.
+    const Candidate* front = nullptr;
+    for (const Candidate& c : hits)
+        if (!front || InFront(c, *front)) front = &c;
+    return front ? FindHandler(front->result.gameObject) : nullptr;
 }
 
 // ---- Pointers ----
@@ -256,7 +334,12 @@ void UiSystem::DispatchMouse(Input& input) {
 
 void UiSystem::DispatchTouches(Input& input) {
     const Touchscreen* screen = input.GetTouchscreen();
-    const std::vector<Touch> list = screen ? screen->touches : std::vector<Touch>{};
+    // A copy: pointer calls may change the screen's list.
+    if (screen)
+        touchList = screen->touches;
+    else
+        touchList.clear();
+    const std::vector<Touch>& list = touchList;
     // Fingers that vanished without an end (the screen went away) are let go without a click.
     for (auto it = touches.begin(); it != touches.end();) {
         const bool listed =
@@ -343,25 +426,69 @@ void UiSystem::Click(GameObject& object) {
 
 // ---- Layout ----
 
+bool UiSystem::TakeLayoutFields(RectTransform& rect, std::uint64_t pass) {
+    auto& last = rect.laidOut;
+    const bool changed = last.pass + 1 != pass || last.anchoredPosition != rect.anchoredPosition ||
+                         last.sizeDelta != rect.sizeDelta || last.anchorMin != rect.anchorMin ||
+                         last.anchorMax != rect.anchorMax || last.pivot != rect.pivot;
+    last = {rect.anchoredPosition, rect.sizeDelta, rect.anchorMin, rect.anchorMax, rect.pivot, pass};
+    return changed;
+}
+
 void UiSystem::LayoutNow() {
-    for (Canvas* root : world.FindObjectsOfType<Canvas>()) {
-        if (!root->IsRootCanvas()) continue;
-        std::vector<GameObject*> stack{&root->GetGameObject()};
-        while (!stack.empty()) {
-            GameObject* object = stack.back();
-            stack.pop_back();
-            if (!object->IsActiveInHierarchy()) continue;
-            if (RectTransform* rect = object->GetComponent<RectTransform>()) rect->SyncTransform();
-            const auto& children = object->GetTransform().Children();
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
-                stack.push_back(&(*it)->GetGameObject());
+    layoutRoots.clear();
+    for (const Canvas* canvas : canvases)
+        if (IsFound(*canvas) && canvas->IsRootCanvas()) layoutRoots.emplace_back(canvas, canvas->renderMode);
+    const Vec2 screen = ScreenSize(world);
+    const bool everything = layoutChanged || screen != laidOutScreen || layoutRoots != laidOutRoots;
+    ++layoutPass;
+    for (const auto& [root, mode] : layoutRoots)
+        LayOut(*root, everything);
+    laidOutEpoch = world.TransformEpoch();
+    laidOutScreen = screen;
+    laidOutRoots.swap(layoutRoots);
+    layoutChanged = false;
+}
+
+// Parents first. An element is moved when it, or anything above it, changed since the last layout; the
+// others are where the last layout left them.
+void UiSystem::LayOut(const Canvas& root, bool everything) {
+    GameObject& top = root.GetGameObject();
+    const Canvas& rectRoot = *top.GetComponentOfExactType<Canvas>();
+    const RectTransform* topRect = top.GetComponentOfExactType<RectTransform>();
+    // Without its own rectangle the root's children take theirs from outside the tree: redo them each time.
+    bool moved = everything || !topRect;
+    for (const Transform* t = &top.GetTransform(); t && !moved; t = t->GetParent())
+        moved = t->GetChangeEpoch() > laidOutEpoch;
+    walk.clear();
+    walk.push_back({&top, RectAbove(top, world), moved});
+    while (!walk.empty()) {
+        const WalkStep step = walk.back();
+        walk.pop_back();
+        GameObject* object = step.object;
+        if (!object->IsActiveInHierarchy()) continue;
+        bool changed = step.moved || object->GetTransform().GetChangeEpoch() > laidOutEpoch;
+        RectTransform::Rect here = step.parentRect;
+        if (RectTransform* rect = object->GetComponentOfExactType<RectTransform>()) {
+            changed = TakeLayoutFields(*rect, layoutPass) || changed;
+            here = object == &top ? rect->GetRootCanvasRect(rectRoot) : rect->GetRectIn(step.parentRect);
+            if (changed) rect->SyncTransform(rectRoot, here);
         }
+        const auto& children = object->GetTransform().Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            walk.push_back({&(*it)->GetGameObject(), here, changed});
     }
 }
 
 void UiSystem::SceneLoaded() {
     ReleaseAll();
+    layoutChanged = true;
     LayoutNow();
+}
+
+void UiSystem::SceneUnloaded() {
+    ReleaseAll();
+    layoutChanged = true;
 }
 
 } // namespace engine

@@ -1,24 +1,35 @@
 // The UI service: keeps UI Transforms on their rectangles, casts pointer rays through the canvases and
 // dispatches pointer events (see EventSystem for the rules). Input calls DispatchPointers at frame step 1,
 // after the devices have their new state, when the world has an event system.
+//
+// Canvases and event systems are listed from their creation calls to their destroy calls, in creation
+// order; the lists skip switched-off and destroyed ones as the world's queries do. The layout at the end
+// of a frame moves only the elements whose rectangle, place in the tree, Transform (or an ancestor's),
+// active state, root canvas or screen size changed since the last one.
 #pragma once
 
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/input/Devices.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerEvent.h"
+#include "engine/ui/RectTransform.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 class Input;
-class Canvas;
+class Graphic;
 class Transform;
+struct TypeInfo;
 
 class UiSystem final : public WorldSystem {
 public:
@@ -56,7 +67,17 @@ public:
 
     void EndFrame() override { LayoutNow(); }
     void SceneLoaded() override;
-    void SceneUnloaded() override { ReleaseAll(); }
+    void SceneUnloaded() override;
+
+    // ---- Used by the UI components ----
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    void AddEventSystem(EventSystem& system);
+    void RemoveEventSystem(EventSystem& system);
+    // The first active and enabled event system, in creation order.
+    EventSystem* CurrentEventSystem() const;
+    // The next layout moves every element (a RectTransform or canvas came or went).
+    void MarkLayoutChanged() { layoutChanged = true; }
 
 private:
     struct PointerState {
@@ -66,7 +87,29 @@ private:
         bool down = false;
     };
 
-    GameObject* HandlerAt(Vec2 screenPoint) const;
+    struct Candidate {
+        RaycastResult result;
+        bool world = false;
+        int canvasIndex = 0;
+    };
+    // A step of a walk down a canvas tree: the rectangle of the nearest RectTransform above, and (layout)
+    // whether something above moved.
+    struct WalkStep {
+        GameObject* object = nullptr;
+        RectTransform::Rect parentRect;
+        bool moved = false;
+    };
+
+    static bool InFront(const Candidate& a, const Candidate& b);
+    // Every hit at the point, unsorted.
+    void CollectHits(Vec2 screenPoint, const PointerRay* worldRay, std::vector<Candidate>& hits,
+                     std::vector<WalkStep>& walk) const;
+    Graphic* AsGraphic(Component& component) const;
+    GameObject* HandlerAt(Vec2 screenPoint);
+    void LayOut(const Canvas& root, bool everything);
+    // Whether the element's layout fields differ from the last layout's, or it was not laid out in the
+    // pass before `pass`; notes them as laid out in `pass`.
+    static bool TakeLayoutFields(RectTransform& rect, std::uint64_t pass);
     void Hover(PointerState& state, GameObject* current, PointerEvent& event);
     void Press(PointerState& state, GameObject* current, PointerEvent& event);
     void Release(PointerState& state, GameObject* current, PointerEvent& event, bool click);
@@ -80,6 +123,21 @@ private:
     ScreenRayFunction screenRay;
     PointerState mouse;
     std::map<int, PointerState> touches;
+    std::vector<Canvas*> canvases;          // creation order
+    std::vector<EventSystem*> eventSystems; // creation order
+    // Whether a component type is a graphic, learnt once per type.
+    mutable std::vector<std::pair<const TypeInfo*, bool>> graphicTypes;
+    // What the last layout saw
+    std::uint64_t layoutPass = 1;
+    std::uint64_t laidOutEpoch = 0;
+    Vec2 laidOutScreen{-1, -1};
+    std::vector<std::pair<const Canvas*, RenderMode>> laidOutRoots;
+    bool layoutChanged = true;
+    // Buffers kept between frames
+    std::vector<std::pair<const Canvas*, RenderMode>> layoutRoots;
+    std::vector<WalkStep> walk;
+    std::vector<Candidate> hits;
+    std::vector<Touch> touchList;
 };
 
 } // namespace engine

@@ -300,3 +300,50 @@ TEST_F(EventSystemTest, ADestroyedPressedObjectGetsNoMoreCalls) {
     world.Step(0.02f);
     EXPECT_EQ(journal, (std::vector<std::string>{"A.Down"}));
 }
+
+TEST_F(EventSystemTest, CanvasesAndEventSystemsSwitchedOnLateKeepTheirCreationOrder) {
+    // Same order, full-screen boxes: the later-created canvas is in front, however late the earlier one
+    // was first switched on.
+    GameObject& firstObject = world.CreateObject("First");
+    firstObject.SetActive(false);
+    Canvas& first = firstObject.AddComponent<Canvas>();
+    AddBox("FirstBox", first, {0, 0}, {1920, 1080});
+    Canvas& second = AddCanvas("Second");
+    AddBox("SecondBox", second, {0, 0}, {1920, 1080});
+    world.Step(0.02f);
+    first.GetGameObject().SetActive(true);
+    world.Step(0.02f);
+    EXPECT_EQ(Names(engine::EventSystem::Current(world)->RaycastAll(Centre)),
+              (std::vector<std::string>{"SecondBox", "FirstBox"}));
+
+    engine::EventSystem* original = engine::EventSystem::Current(world);
+    original->GetGameObject().SetActive(false);
+    GameObject& sleeper = world.CreateObject("Sleeper");
+    sleeper.SetActive(false);
+    auto& earlier = sleeper.AddComponent<engine::EventSystem>();
+    auto& later = world.CreateObject("Later").AddComponent<engine::EventSystem>();
+    EXPECT_EQ(engine::EventSystem::Current(world), &later);
+    sleeper.SetActive(true);
+    EXPECT_EQ(engine::EventSystem::Current(world), &earlier);
+    original->GetGameObject().SetActive(true);
+    EXPECT_EQ(engine::EventSystem::Current(world), original);
+    world.Destroy(*original);
+    EXPECT_EQ(engine::EventSystem::Current(world), &earlier) << "a destroyed one is gone at once";
+}
+
+TEST_F(EventSystemTest, DestroyedAndSwitchedOffCanvasesAreNotHit) {
+    Canvas& gone = AddCanvas("Gone");
+    AddBox("GoneBox", gone, {0, 0});
+    Canvas& off = AddCanvas("Off");
+    AddBox("OffBox", off, {0, 0});
+    Canvas& kept = AddCanvas("Kept");
+    AddBox("KeptBox", kept, {0, 0});
+    world.Destroy(gone.GetGameObject());
+    off.GetGameObject().SetActive(false);
+    EXPECT_EQ(Names(engine::EventSystem::Current(world)->RaycastAll(Centre)),
+              (std::vector<std::string>{"KeptBox"}))
+        << "before the end of the frame too";
+    world.Step(0.02f);
+    EXPECT_EQ(Names(engine::EventSystem::Current(world)->RaycastAll(Centre)),
+              (std::vector<std::string>{"KeptBox"}));
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using engine::Canvas;
 using engine::RectTransform;
 using engine::Vec2;
@@ -146,4 +148,125 @@ TEST_F(RectTransformTest, NearestCanvasInParents) {
     EXPECT_EQ(engine::FindCanvasInParents(leaf), &nested);
     EXPECT_EQ(&nested.GetRootCanvas(), &canvas);
     EXPECT_FALSE(nested.IsRootCanvas());
+}
+
+namespace {
+
+// A canvas, a panel, a plain holder object and a label in it, laid out once.
+struct LaidOutTree {
+    engine::World world;
+    Canvas& canvas = world.CreateObject("Canvas").AddComponent<Canvas>();
+    RectTransform& panel = Add("Panel", canvas.GetTransform());
+    engine::GameObject& holder = world.CreateObject("Holder", &panel.GetTransform());
+    RectTransform& label = Add("Label", holder.GetTransform());
+
+    LaidOutTree() {
+        panel.sizeDelta = {400, 200};
+        label.anchorMin = label.anchorMax = label.pivot = {0, 1};
+        label.sizeDelta = {50, 10};
+        world.Step(0.02f);
+    }
+    RectTransform& Add(const char* name, engine::Transform& parent) {
+        return world.CreateObject(name, &parent).AddComponent<RectTransform>();
+    }
+    // Every active element below a root canvas sits on its pivot, worked out afresh from the fields.
+    void ExpectOnPivots(const char* change) {
+        for (RectTransform* rect : world.FindObjectsOfType<RectTransform>()) {
+            const Canvas* root = rect->GetRootCanvas();
+            if (!root || (root->IsWorldSpace() && &root->GetGameObject() == &rect->GetGameObject())) continue;
+            const Vec3 wanted = rect->CanvasToWorld(rect->GetPivotPoint());
+            const Vec3 at = rect->GetTransform().GetPosition();
+            EXPECT_NEAR(at.x, wanted.x, 1e-3) << change << ": " << rect->GetGameObject().GetName();
+            EXPECT_NEAR(at.y, wanted.y, 1e-3) << change << ": " << rect->GetGameObject().GetName();
+            EXPECT_NEAR(at.z, wanted.z, 1e-3) << change << ": " << rect->GetGameObject().GetName();
+        }
+    }
+};
+
+} // namespace
+
+TEST(RectTransformLayout, EveryChangeThatMovesARectangleIsLaidOutByTheEndOfTheFrame) {
+    struct Case {
+        const char* change;
+        std::function<void(LaidOutTree&)> apply;
+    };
+    const Case cases[] = {
+        {"a parent's field",
+         [](LaidOutTree& t) {
+             t.panel.anchoredPosition = {120, -40};
+         }},
+        {"the element's own field",
+         [](LaidOutTree& t) {
+             t.label.pivot = {1, 0};
+         }},
+        {"the element's Transform written",
+         [](LaidOutTree& t) {
+             t.label.GetTransform().SetPosition({1, 2, 3});
+         }},
+        {"a plain object between moved",
+         [](LaidOutTree& t) {
+             t.holder.GetTransform().SetLocalPosition({7, 7, 7});
+         }},
+        {"the screen size",
+         [](LaidOutTree& t) {
+             t.world.App().screenWidth = 800;
+             t.world.App().screenHeight = 600;
+         }},
+        {"switched off, parent moved, switched on",
+         [](LaidOutTree& t) {
+             t.holder.SetActive(false);
+             t.world.Step(0.02f);
+             t.panel.sizeDelta = {100, 50};
+             t.world.Step(0.02f);
+             t.holder.SetActive(true);
+         }},
+        {"a switched-off RectTransform's object switched off and on",
+         [](LaidOutTree& t) {
+             t.label.SetEnabled(false);
+             t.holder.SetActive(false);
+             t.world.Step(0.02f);
+             t.panel.anchoredPosition = {-300, 0};
+             t.world.Step(0.02f);
+             t.holder.SetActive(true);
+         }},
+        {"the parent's RectTransform destroyed", [](LaidOutTree& t) { t.world.Destroy(t.panel); }},
+        {"reparented, world pose kept",
+         [](LaidOutTree& t) { t.label.GetTransform().SetParent(&t.canvas.GetTransform(), true); }},
+        {"the canvas turned into a world canvas",
+         [](LaidOutTree& t) {
+             t.canvas.renderMode = engine::RenderMode::WorldSpace;
+             t.canvas.GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
+         }},
+        {"a world canvas moved",
+         [](LaidOutTree& t) {
+             t.canvas.renderMode = engine::RenderMode::WorldSpace;
+             t.world.Step(0.02f);
+             t.canvas.GetTransform().SetPosition({3, 1, 8});
+         }},
+        {"a world canvas's parent turned",
+         [](LaidOutTree& t) {
+             engine::GameObject& stand = t.world.CreateObject("Stand");
+             t.canvas.GetTransform().SetParent(&stand.GetTransform());
+             t.canvas.renderMode = engine::RenderMode::WorldSpace;
+             t.world.Step(0.02f);
+             stand.GetTransform().SetRotation(engine::math::Euler({0, 90, 0}));
+         }},
+        {"the root canvas put under another canvas",
+         [](LaidOutTree& t) {
+             engine::GameObject& outer = t.world.CreateObject("Outer");
+             outer.AddComponent<Canvas>();
+             t.world.Step(0.02f);
+             t.canvas.GetTransform().SetParent(&outer.GetTransform());
+         }},
+        {"a canvas added on a plain object above the label",
+         [](LaidOutTree& t) { t.holder.AddComponent<Canvas>(); }},
+        {"a copy of the panel",
+         [](LaidOutTree& t) { t.world.Instantiate(t.panel.GetGameObject(), &t.canvas.GetTransform()); }},
+    };
+    for (const Case& c : cases) {
+        LaidOutTree tree;
+        c.apply(tree);
+        tree.world.Step(0.02f);
+        tree.ExpectOnPivots(c.change);
+    }
 }
