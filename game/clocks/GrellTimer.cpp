@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/enemies/DoorRepelModule.h"
+#include "game/enemies/KillReach.h"
 
 namespace game {
 
@@ -72,27 +73,18 @@ void GrellTimer::Halt() {
     halted = true;
 }
 
-void GrellTimer::HaltAtDeath() {
-    if (halted) return;
-    Save(playerOrigin);
-    Halt();
-}
-
 void GrellTimer::SaveGame() {
     if (halted) return;
-    Save(player ? player->GetPosition() : playerOrigin);
-}
-
-void GrellTimer::Save(engine::Vec3 playerPosition) {
     engine::PreferenceStore& prefs = GetWorld().Prefs();
     prefs.SetInt(HOUR_KEY, currentHour);
     prefs.SetInt(MINUTE_KEY, currentMinute);
     prefs.SetInt(AM_KEY, isAM ? 1 : 0);
     if (powerManager) prefs.SetFloat(POWER_KEY, powerManager->power);
     if (player) {
-        prefs.SetFloat("PlayerX", playerPosition.x);
-        prefs.SetFloat("PlayerY", playerPosition.y);
-        prefs.SetFloat("PlayerZ", playerPosition.z);
+        const engine::Vec3 position = player->GetPosition();
+        prefs.SetFloat("PlayerX", position.x);
+        prefs.SetFloat("PlayerY", position.y);
+        prefs.SetFloat("PlayerZ", position.z);
     }
     for (std::size_t i = 0; i < entitiesToSave.size(); ++i) {
         const auto& entity = entitiesToSave[i];
@@ -120,6 +112,12 @@ void GrellTimer::LoadGame() {
     if (player && prefs.HasKey("PlayerX"))
         player->SetPosition(
             {prefs.GetFloat("PlayerX"), prefs.GetFloat("PlayerY"), prefs.GetFloat("PlayerZ")});
+    // As for the night clock: a saved place inside what killed the player would kill again at once.
+    if (player && IsInsideSomethingThatKills(*player)) {
+        engine::Log::Info("[GrellTimer] The saved place of the player is inside something that kills; "
+                          "back to the starting place.");
+        player->SetPosition(playerOrigin);
+    }
     for (std::size_t i = 0; i < entitiesToSave.size(); ++i) {
         const auto& entity = entitiesToSave[i];
         if (!entity) continue;

@@ -40,10 +40,6 @@ public:
     bool CurrentIsAM() const { return isAM; }
     // Stops the tick and every further save until the scene is replaced (the data wipe calls it).
     void Halt();
-    // A plain death (a kill volume): saves once with the player back at their starting place, then halts,
-    // so that no save (nor a return to the scene before the death's ending clears the store) puts the
-    // player back inside the volume that killed them.
-    void HaltAtDeath();
 
     // Save
     void SaveGame();
@@ -61,7 +57,6 @@ private:
     engine::Routine TimeLoop();
     void UpdateTimeUI();
     void CheckEvents();
-    void Save(engine::Vec3 playerPosition);
     bool IsTimeReached(const SimpleTimeEvent& event) const;
 
     int currentHour = 12;

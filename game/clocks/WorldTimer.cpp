@@ -2,13 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/physics/CharacterController.h"
-#include "engine/physics/Physics.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneManager.h"
-#include "game/enemies/DefKill.h"
 #include "game/enemies/DoorRepelModule.h"
-#include "game/enemies/Kill.h"
+#include "game/enemies/KillReach.h"
 #include "game/shared/JsonFile.h"
 #include "game/shared/SceneSingleton.h"
 
@@ -334,16 +331,6 @@ void WorldTimer::Halt() {
     halted = true;
 }
 
-void WorldTimer::HaltAtDeath() {
-    if (halted) return;
-    SaveData record = CaptureRecord(true);
-    record.playerX = playerOrigin.x;
-    record.playerY = playerOrigin.y;
-    record.playerZ = playerOrigin.z;
-    WriteRecord(record, "[WorldTimer] Save failed: ");
-    Halt();
-}
-
 void WorldTimer::Restart() {
     if (halted) return;
     StopEverything();
@@ -571,40 +558,14 @@ bool WorldTimer::ApplySaveFile() {
         if (!saved.wasRepelled) entity->GetTransform().SetPosition({saved.x, saved.y, saved.z});
         entity->SetActive(saved.active);
     }
-    // The player is saved where they died, which is inside what killed them. When that is back in the
-    // same place (an enemy at its post, a pit), the first frame would kill again, every reload, for good.
-    if (player && IsInsideSomethingThatKills(*player)) {
+    // The player is saved where they died, inside what killed them (see KillReach.h).
+    if (player && game::IsInsideSomethingThatKills(*player)) {
         engine::Log::Info("[WorldTimer] The saved place of the player is inside something that kills; "
                           "back to the starting place.");
         player->SetPosition(playerOrigin);
     }
     UpdateButtonStates();
     return true;
-}
-
-bool WorldTimer::IsInsideSomethingThatKills(const engine::Transform& body) const {
-    // The player's capsule, upright, as three spheres from the feet to the head.
-    float radius = 0.5f;
-    float height = 2;
-    engine::Vec3 center{0, 1, 0};
-    if (const auto* mover = body.GetGameObject().GetComponent<engine::CharacterController>()) {
-        radius = mover->radius;
-        height = mover->height;
-        center = mover->center;
-    }
-    const engine::Vec3 middle = body.GetPosition() + center;
-    const float reach = std::max(0.0f, height / 2 - radius);
-    auto& physics = GetWorld().GetSystem<engine::Physics>();
-    for (const float up : {-reach, 0.0f, reach}) {
-        for (const engine::Collider* hit :
-             physics.OverlapSphere(middle + engine::Vec3{0, up, 0}, radius, engine::Physics::AllLayers,
-                                   engine::QueryTriggers::Collide)) {
-            const engine::GameObject& object = hit->GetGameObject();
-            if (hit->isTrigger && (object.GetComponent<DefKill>() || object.GetComponent<Kill>()))
-                return true;
-        }
-    }
-    return false;
 }
 
 void WorldTimer::DeleteSave() {

@@ -101,10 +101,6 @@ public:
     // Stops the tick, the typing and the flicker, and every further save, until the scene is replaced
     // (the data wipe calls it so that nothing writes the save again before the reload).
     void Halt();
-    // A plain death (a kill volume): saves once with the player back at their starting place, then halts.
-    // Where the player died may be inside the very volume that killed them, and a reload there would
-    // kill again, for good.
-    void HaltAtDeath();
 
     // Texts and unlocks
     void UnlockNight(int nightIndex);
@@ -160,7 +156,6 @@ private:
     void ClearClaimedPickups();
     // True when the file held a record of the clock's own (not just pickup claims) and it was applied.
     bool ApplySaveFile();
-    bool IsInsideSomethingThatKills(const engine::Transform& body) const;
 
     static int nextDayToLoad;
     // Set when a clock asks for the reload at a night's start; the next clock's start reads and clears

@@ -3,8 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneManager.h"
-#include "game/clocks/GrellTimer.h"
-#include "game/clocks/WorldTimer.h"
 #include "game/shared/GameNames.h"
 
 namespace game {
@@ -27,10 +25,6 @@ void Kill::OnTriggerEnter(engine::Collider& other) {
 }
 
 engine::Routine Kill::WaitForAfewSeconds(engine::World& world) {
-    // No save may put the player back inside the volume (see HaltAtDeath).
-    if (WorldTimer* timer = WorldTimer::Instance.Get()) timer->HaltAtDeath();
-    for (GrellTimer* clock : world.FindObjectsOfType<GrellTimer>())
-        clock->HaltAtDeath();
     co_await engine::Wait(WaitBeforeReset);
     world.Prefs().DeleteAll();
     if (engine::IoResult saved = world.Prefs().Save(); !saved)

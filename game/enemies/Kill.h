@@ -1,7 +1,6 @@
 // A plain death on a trigger volume: when the player enters it, the player's collider goes, the death
-// panel plays, two scene sounds stop and the death sound plays; the night clocks save the player back at
-// their starting place and stop; 8 seconds later the preference store is cleared and flushed and
-// "Office" loads. Its twin KillNonTrigger fires on a collision instead.
+// panel plays, two scene sounds stop and the death sound plays; 8 seconds later the preference store is
+// cleared and flushed and "Office" loads. Its twin KillNonTrigger fires on a collision instead.
 #pragma once
 
 #include "engine/anim/Animator.h"

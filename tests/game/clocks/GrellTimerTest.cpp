@@ -1,10 +1,12 @@
 #include "ClockFixture.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/AssetDatabase.h"
 #include "game/clocks/GrellTimer.h"
 #include "game/clocks/Skip.h"
 #include "game/enemies/DoorRepelModule.h"
+#include "game/enemies/Kill.h"
 
 namespace clock_tests {
 namespace {
@@ -158,20 +160,35 @@ TEST_F(GrellTimerTest, DeleteSaveClearsEveryKeyWithoutFlushingAndTheClockRunsOn)
     EXPECT_EQ(Prefs().GetInt("Save_Minute"), 2);
 }
 
-TEST_F(GrellTimerTest, HaltAtDeathSavesThePlayerAtTheirStartingPlaceAndNothingAfter) {
-    player.SetPosition({1, 0, 2});
-    GrellTimer& timer = Older();
-    Begin();
-    Minutes(2);
-    player.SetPosition({-10, 0, 10}); // inside what killed them
-    timer.HaltAtDeath();
-    EXPECT_FLOAT_EQ(Prefs().GetFloat("PlayerX"), 1);
-    EXPECT_FLOAT_EQ(Prefs().GetFloat("PlayerZ"), 2);
-    EXPECT_EQ(Prefs().GetInt("Save_Minute"), 2);
-    EXPECT_FALSE(Prefs().IsDirty());
-    Minutes(3);
-    EXPECT_EQ(Prefs().GetInt("Save_Minute"), 2);
-    EXPECT_FLOAT_EQ(Prefs().GetFloat("PlayerX"), 1);
+TEST_F(GrellTimerTest, ASavedPlaceInsideAKillVolumeLoadsAsTheStartingPlaceAndOthersAsSaved) {
+    engine::GameObject& pit = world.CreateObject("Pit");
+    pit.GetTransform().SetPosition({-10, 0, 10});
+    auto& volume = pit.AddComponent<engine::BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = {2, 2, 2};
+    volume.center = {0, 1, 0};
+    pit.AddComponent<game::Kill>();
+    struct Case {
+        engine::Vec3 saved;
+        engine::Vec3 loaded;
+    };
+    const engine::Vec3 start{1, 0, 2};
+    for (const Case& c : {Case{{-10, 0, 10}, start}, Case{{-4, 0, 10}, {-4, 0, 10}}}) {
+        SCOPED_TRACE(c.saved.x);
+        Prefs().SetFloat("PlayerX", c.saved.x);
+        Prefs().SetFloat("PlayerY", c.saved.y);
+        Prefs().SetFloat("PlayerZ", c.saved.z);
+        player.SetPosition(start);
+        log.Clear();
+        GrellTimer& timer = Older();
+        Begin();
+        const engine::Vec3 now = player.GetPosition();
+        EXPECT_NEAR(now.x, c.loaded.x, 1e-4f);
+        EXPECT_NEAR(now.z, c.loaded.z, 1e-4f);
+        EXPECT_EQ(log.CountContaining("inside something that kills"), c.loaded.x == start.x ? 1 : 0);
+        world.Destroy(timer.GetGameObject());
+        world.Step(Frame);
+    }
 }
 
 } // namespace
