@@ -37,17 +37,17 @@ struct ClockReading {
     int night = 0;
 };
 
-std::optional<ClockReading> ReadClock(engine::World& world) {
+// The night clock when the scene has one, else the older clock found after the last load.
+std::optional<ClockReading> ReadClock(const engine::Ref<game::GrellTimer>& olderClock) {
     const auto minuteOfDay = [](int hour, int minute, bool am) {
         return (hour % 12) * 60 + minute + (am ? 0 : 720);
     };
     if (game::WorldTimer* timer = game::WorldTimer::Instance.Get())
         return ClockReading{minuteOfDay(timer->CurrentHour(), timer->CurrentMinute(), timer->CurrentIsAM()),
                             timer->CurrentDay()};
-    const std::vector<game::GrellTimer*> clocks = world.FindObjectsOfType<game::GrellTimer>();
-    if (clocks.empty()) return std::nullopt;
-    const game::GrellTimer& clock = *clocks.front();
-    return ClockReading{minuteOfDay(clock.CurrentHour(), clock.CurrentMinute(), clock.CurrentIsAM()), 0};
+    if (!olderClock) return std::nullopt;
+    return ClockReading{
+        minuteOfDay(olderClock->CurrentHour(), olderClock->CurrentMinute(), olderClock->CurrentIsAM()), 0};
 }
 
 // One soak run: the world of the current launch and everything the report counts.
@@ -214,10 +214,12 @@ private:
             away = 0;
             // A scene loaded in this frame reads its clock only once it has started.
             if (std::exchange(loadedThisFrame, false)) {
+                const std::vector<game::GrellTimer*> clocks = world->FindObjectsOfType<game::GrellTimer>();
+                olderClock = clocks.empty() ? nullptr : clocks.front();
                 last.reset();
                 continue;
             }
-            const std::optional<ClockReading> now = ReadClock(*world);
+            const std::optional<ClockReading> now = ReadClock(olderClock);
             if (now && last && now->night == last->night) {
                 const int ticked = (now->minuteOfDay - last->minuteOfDay + 1440) % 1440;
                 if (ticked <= 5) minutes += ticked;
@@ -269,7 +271,8 @@ private:
     std::string lastScene;
     bool soakLoading = false;
     bool loadedThisFrame = false;
-    double sinceLoad = 0; // real seconds since the last scene load
+    engine::Ref<game::GrellTimer> olderClock; // looked up once per load, not every frame
+    double sinceLoad = 0;                     // real seconds since the last scene load
     int quickDeaths = 0;
 };
 
