@@ -82,6 +82,24 @@ void RandomInput::Queue(engine::World& world, float frame) {
     if (Chance(0.6, frame)) QueueUiClick(world, input);
 }
 
+template <class Button, class Send>
+void RandomInput::ReleaseDue(std::vector<Held<Button>>& held, Send send) {
+    std::erase_if(held, [&](const Held<Button>& one) {
+        if (one.releaseAt > now) return false;
+        send(one.button, false);
+        return true;
+    });
+}
+
+template <class Button, class Send>
+bool RandomInput::Press(std::vector<Held<Button>>& held, Button button, float longest, Send send) {
+    if (std::ranges::any_of(held, [&](const Held<Button>& one) { return one.button == button; }))
+        return false;
+    send(button, true);
+    held.push_back({button, now + Uniform(0.02f, longest)});
+    return true;
+}
+
 void RandomInput::LetGo(engine::Input& input) {
     for (const Held<Key>& held : heldKeys)
         input.QueueKey(held.button, false);
@@ -103,18 +121,12 @@ void RandomInput::LetGo(engine::Input& input) {
 }
 
 void RandomInput::QueueKeys(engine::Input& input) {
-    std::erase_if(heldKeys, [&](const Held<Key>& held) {
-        if (held.releaseAt > now) return false;
-        input.QueueKey(held.button, false);
-        return true;
-    });
+    const auto send = [&](Key key, bool down) { input.QueueKey(key, down); };
+    ReleaseDue(heldKeys, send);
     if (!Chance(3, dt)) return;
     const Key key = Below(10) < 8 ? GameKeys[static_cast<std::size_t>(Below(GameKeys.size()))]
                                   : static_cast<Key>(Below(static_cast<int>(Key::Count)));
-    if (std::ranges::any_of(heldKeys, [&](const Held<Key>& held) { return held.button == key; })) return;
-    input.QueueKey(key, true);
-    heldKeys.push_back({key, now + Uniform(0.02f, 1.5f)});
-    ++counts.keys;
+    if (Press(heldKeys, key, 1.5f, send)) ++counts.keys;
 }
 
 void RandomInput::QueueMouse(engine::World& world, engine::Input& input, float frame) {
@@ -124,18 +136,11 @@ void RandomInput::QueueMouse(engine::World& world, engine::Input& input, float f
     if (Chance(0.3, frame)) input.QueueMousePosition(ScreenPoint(world));
     if (Chance(0.2, frame)) input.QueueMouseScroll({0, Uniform(-3, 3)});
 
-    std::erase_if(heldMouse, [&](const Held<MouseButton>& held) {
-        if (held.releaseAt > now) return false;
-        input.QueueMouseButton(held.button, false);
-        return true;
-    });
+    const auto send = [&](MouseButton button, bool down) { input.QueueMouseButton(button, down); };
+    ReleaseDue(heldMouse, send);
     if (!Chance(0.8, frame)) return;
     const MouseButton button = static_cast<MouseButton>(Below(5) < 3 ? 0 : Below(3));
-    if (std::ranges::any_of(heldMouse, [&](const Held<MouseButton>& held) { return held.button == button; }))
-        return;
-    input.QueueMouseButton(button, true);
-    heldMouse.push_back({button, now + Uniform(0.02f, 0.6f)});
-    ++counts.mouseButtons;
+    if (Press(heldMouse, button, 0.6f, send)) ++counts.mouseButtons;
 }
 
 void RandomInput::QueueGamepad(engine::Input& input, float frame) {
@@ -147,11 +152,8 @@ void RandomInput::QueueGamepad(engine::Input& input, float frame) {
         ++counts.deviceChanges;
     }
     if (!gamepadPresent) return;
-    std::erase_if(heldPad, [&](const Held<GamepadButton>& held) {
-        if (held.releaseAt > now) return false;
-        input.QueueGamepadButton(held.button, false);
-        return true;
-    });
+    const auto send = [&](GamepadButton button, bool down) { input.QueueGamepadButton(button, down); };
+    ReleaseDue(heldPad, send);
     if (Chance(1, frame)) {
         const auto side = static_cast<engine::Side>(Below(2));
         const bool centre = Below(4) == 0;
@@ -160,11 +162,7 @@ void RandomInput::QueueGamepad(engine::Input& input, float frame) {
     if (Chance(0.3, frame)) input.QueueTrigger(static_cast<engine::Side>(Below(2)), Uniform(0, 1));
     if (!Chance(1, frame)) return;
     const auto button = static_cast<GamepadButton>(Below(static_cast<int>(GamepadButton::Count)));
-    if (std::ranges::any_of(heldPad, [&](const Held<GamepadButton>& held) { return held.button == button; }))
-        return;
-    input.QueueGamepadButton(button, true);
-    heldPad.push_back({button, now + Uniform(0.02f, 0.8f)});
-    ++counts.padButtons;
+    if (Press(heldPad, button, 0.8f, send)) ++counts.padButtons;
 }
 
 void RandomInput::QueueTouches(engine::World& world, engine::Input& input, float frame) {

@@ -56,6 +56,12 @@ private:
     int Below(int n);
     engine::Vec2 ScreenPoint(engine::World& world);
 
+    // Lets go of what is due, through `send(button, false)`.
+    template <class Button, class Send>
+    void ReleaseDue(std::vector<Held<Button>>& held, Send send);
+    // Holds `button` down for up to `longest` s, unless it is down already; true when pressed.
+    template <class Button, class Send>
+    bool Press(std::vector<Held<Button>>& held, Button button, float longest, Send send);
     void LetGo(engine::Input& input); // releases everything held
     void QueueKeys(engine::Input& input);
     void QueueMouse(engine::World& world, engine::Input& input, float dt);
