@@ -71,6 +71,13 @@ public:
         }
         Shutdown();
         CheckFiles();
+        const InputCounts& counts = input.Counts();
+        report.keys = counts.keys;
+        report.mouseButtons = counts.mouseButtons;
+        report.padButtons = counts.padButtons;
+        report.touches = counts.touches;
+        report.uiClicks = counts.uiClicks;
+        report.deviceChanges = counts.deviceChanges;
         return report;
     }
 
@@ -231,13 +238,6 @@ private:
         std::snprintf(line, sizeof line, "night %d: %d minutes in %.0f s, ended in %s", report.nights + 1,
                       minutes, played, world->Scenes().GetActiveSceneName().c_str());
         report.nightLog.push_back(line);
-        const InputCounts& counts = input.Counts();
-        report.keys = counts.keys;
-        report.mouseButtons = counts.mouseButtons;
-        report.padButtons = counts.padButtons;
-        report.touches = counts.touches;
-        report.uiClicks = counts.uiClicks;
-        report.deviceChanges = counts.deviceChanges;
     }
 
     // Every file left in the data folder reads back through the game's own reader; none was put aside
