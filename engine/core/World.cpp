@@ -76,6 +76,7 @@ World::~World() {
     UnloadSceneObjects();
     scenes.reset();
     assets.reset();
+    systemsSnapshot = std::make_shared<const std::vector<WorldSystem*>>();
     systems.clear();
     Log::SetClock(nullptr);
     prefs.reset();
@@ -97,17 +98,17 @@ void World::Step(float unscaledDelta) {
     time.realtimeSinceStartup += unscaledDelta;
     routines.BeginFrame(time.frameCount, time.deltaTime, unscaledDelta);
 
-    for (WorldSystem* s : Systems()) s->BeginFrame();
+    CallSystems(&WorldSystem::BeginFrame);
     RunStarts();
     RunFixedSteps();
     ForEachRunnable(Component::HookUpdate, [](Component& c) { c.Update(); });
     routines.RunInvokes();
     routines.RunRoutines();
-    for (WorldSystem* s : Systems()) s->AfterRoutines();
+    CallSystems(&WorldSystem::AfterRoutines);
     ForEachRunnable(Component::HookLateUpdate, [](Component& c) { c.LateUpdate(); });
     routines.RunEndOfFrame();
     RunDeferredDestroys();
-    for (WorldSystem* s : Systems()) s->EndFrame();
+    CallSystems(&WorldSystem::EndFrame);
     scenes->ProcessFrame();
     Compact();
 }
@@ -153,7 +154,7 @@ void World::RunFixedSteps() {
         time.deltaTime = dt;
         time.fixedTime += dt;
         ForEachRunnable(Component::HookFixedUpdate, [](Component& c) { c.FixedUpdate(); });
-        for (WorldSystem* s : Systems()) s->FixedStep();
+        CallSystems(&WorldSystem::FixedStep);
         time.deltaTime = frameDelta;
         time.inFixedStep = false;
     }
@@ -172,10 +173,25 @@ void World::ForEachRunnable(std::uint8_t hook, F&& call) {
 }
 
 std::vector<WorldSystem*> World::Systems() const {
-    std::vector<WorldSystem*> list;
-    list.reserve(systems.size());
-    for (const auto& [type, system] : systems) list.push_back(system.get());
-    return list;
+    return *systemsSnapshot;
+}
+
+void World::CallSystems(void (WorldSystem::*hook)()) {
+    const auto list = systemsSnapshot; // held: a service created during the walk replaces the member
+    for (WorldSystem* s : *list)
+        (s->*hook)();
+}
+
+WorldSystem& World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
+    WorldSystem& added = *system;
+    systems.emplace_back(type, std::move(system));
+    // A new list, not a change to the old one: a walk in progress keeps the list it started with.
+    auto list = std::make_shared<std::vector<WorldSystem*>>();
+    list->reserve(systems.size());
+    for (const auto& entry : systems)
+        list->push_back(entry.second.get());
+    systemsSnapshot = std::move(list);
+    return added;
 }
 
 // ---- Objects ----

@@ -146,7 +146,11 @@ public:
     std::vector<std::unique_ptr<GameObject>> CloneTree(const GameObject& original);
     bool IsBuildingScene() const { return buildingScene; }
     void SetBuildingScene(bool value) { buildingScene = value; }
+    // The services in the order they were created, as a copy.
     std::vector<WorldSystem*> Systems() const;
+    // Calls `hook` on every service, in creation order, without copying the list: a service created by a
+    // call during the walk is not called in it, but is from the next walk on.
+    void CallSystems(void (WorldSystem::*hook)());
 
 private:
     friend class GameObject;
@@ -175,6 +179,7 @@ private:
     void ForEachRunnable(std::uint8_t hook, F&& call);
     void RunDeferredDestroys();
     void Compact();
+    WorldSystem& AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
 
     FrameTime time;
     double fixedAccumulator = 0;
@@ -190,6 +195,9 @@ private:
     std::vector<GameObject*> pendingDestroyObjects;
     std::vector<Component*> pendingDestroyComponents;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems;
+    // Replaced, never changed, when a service is created, so a walk keeps the list it started with.
+    std::shared_ptr<const std::vector<WorldSystem*>> systemsSnapshot =
+        std::make_shared<const std::vector<WorldSystem*>>();
     RoutineScheduler routines;
     std::unique_ptr<Project> project;
     std::unique_ptr<AssetDatabase> assets;
@@ -227,10 +235,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
 template <class S>
 S& World::GetSystem() {
     if (S* existing = FindSystem<S>()) return *existing;
-    auto system = std::make_unique<S>(*this);
-    S& ref = *system;
-    systems.emplace_back(typeid(S), std::move(system));
-    return ref;
+    return static_cast<S&>(AddSystem(typeid(S), std::make_unique<S>(*this)));
 }
 
 template <class S>

@@ -82,7 +82,7 @@ LoadStatus SceneManager::LoadNow(std::string_view name) {
     if (LoadStatus status = builder.Finish(); !status) return fail(status.message);
 
     world.UnloadSceneObjects();
-    for (WorldSystem* s : world.Systems()) s->SceneUnloaded();
+    world.CallSystems(&WorldSystem::SceneUnloaded);
     activeScene = name;
     activeSettings = root.contains("settings") && root["settings"].is_object() ? root["settings"] : json::Json::object();
     auto objects = builder.TakeObjects();
@@ -92,7 +92,7 @@ LoadStatus SceneManager::LoadNow(std::string_view name) {
     world.Adopt(std::move(objects));
     world.NotifyTransformChanged();
     world.AwakeAndEnable(batch);
-    for (WorldSystem* s : world.Systems()) s->SceneLoaded();
+    world.CallSystems(&WorldSystem::SceneLoaded);
     NotifyLoaded();
     return {};
 }
