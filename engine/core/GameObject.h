@@ -58,6 +58,10 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same as GetComponentsInChildren, into `found` (cleared first), so a per-frame caller can keep
+    // one buffer.
+    template <class T>
+    void GetComponentsInChildrenInto(std::vector<T*>& found, bool includeInactive = false) const;
     // On this object or its ancestors.
     template <class T>
     T* GetComponentInParent() const;
@@ -73,6 +77,9 @@ public:
     static void Describe(Fields<GameObject>& f);
 
 private:
+    template <class T>
+    void AppendComponentsInChildren(std::vector<T*>& found, bool includeInactive) const;
+
     friend class World;
     friend class Transform;
     friend class Component;
@@ -145,11 +152,24 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> found;
-    if (!includeInactive && !activeInHierarchy) return found;
-    for (T* t : GetComponents<T>()) found.push_back(t);
-    for (Transform* child : detail::ChildrenOf(*this))
-        for (T* t : detail::ObjectOf(*child).GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
+    AppendComponentsInChildren(found, includeInactive);
     return found;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildrenInto(std::vector<T*>& found, bool includeInactive) const {
+    found.clear();
+    AppendComponentsInChildren(found, includeInactive);
+}
+
+template <class T>
+void GameObject::AppendComponentsInChildren(std::vector<T*>& found, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy) return;
+    for (const auto& c : components)
+        if (!c->destroyed)
+            if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    for (Transform* child : detail::ChildrenOf(*this))
+        detail::ObjectOf(*child).AppendComponentsInChildren(found, includeInactive);
 }
 
 template <class T>

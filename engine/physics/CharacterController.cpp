@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace engine {
 namespace {
@@ -32,16 +33,12 @@ float HorizontalDistance(Vec3 a, Vec3 b) {
 
 struct CharacterController::Walk {
     enum class Pass { Up, Side, Down };
-    struct Hit {
-        Collider* collider;
-        Vec3 point, normal;
-    };
 
     const CharacterController* self;
     Physics* physics;
-    std::vector<Collider*> ignored; // solids the capsule starts inside
+    std::span<Collider* const> ignored; // solids the capsule starts inside
     float skin;
-    std::vector<Hit> hits;
+    std::vector<WalkHit>* hits;
     CollisionFlags flags = CollisionFlags::None;
     bool blocked = false; // a side pass met something too steep to walk up
 
@@ -77,7 +74,7 @@ struct CharacterController::Walk {
     }
 
     void Note(const Physics::SweepHit& hit) {
-        hits.push_back({hit.collider, hit.point, hit.normal});
+        hits->push_back({hit.collider, hit.point, hit.normal});
         flags = flags | Classify(hit.normal);
     }
 
@@ -144,22 +141,29 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
     const Vec3 startPosition = t.GetPosition();
     const Vec3 start = CapsuleCenterAt(startPosition);
 
-    Walk walk{this, &physics, physics.MoverOverlaps(*this, start, StartOverlap), Skin(), {}, {}, false};
+    physics.MoverOverlaps(*this, start, StartOverlap, startOverlaps);
+    moveHits.clear();
+    Walk walk{this, &physics, startOverlaps, Skin(), &moveHits, {}, false};
     Vec3 pos = start;
     if (motion.y > 0) pos = walk.Slide(pos, {0, motion.y, 0}, Walk::Pass::Up);
     const Vec3 across{motion.x, 0, motion.z};
     if (glm::length(across) > Tiny) {
+        // Each try starts from the walk so far, with a copy of its hits.
         Walk side = walk;
+        sideHits.assign(moveHits.begin(), moveHits.end());
+        side.hits = &sideHits;
         const Vec3 slid = side.Slide(pos, across, Walk::Pass::Side);
         std::optional<Vec3> stepped;
         Walk climb = walk;
+        climbHits.assign(moveHits.begin(), moveHits.end());
+        climb.hits = &climbHits;
         if (side.blocked && stepOffset > 0 && isGrounded && motion.y <= 0)
             stepped = climb.Climb(pos, across, stepOffset);
         if (stepped && HorizontalDistance(*stepped, pos) > HorizontalDistance(slid, pos) + 1e-4f) {
-            walk = std::move(climb);
+            walk = climb;
             pos = *stepped;
         } else {
-            walk = std::move(side);
+            walk = side;
             pos = slid;
         }
     }
@@ -169,7 +173,7 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
         t.SetPosition(startPosition + (pos - start));
         physics.MoverMoved(*this, epoch);
     }
-    for (const Walk::Hit& hit : walk.hits)
+    for (const WalkHit& hit : *walk.hits)
         physics.RecordMoveHit(*this, *hit.collider, hit.point, hit.normal);
     collisionFlags = walk.flags;
     isGrounded = HasFlag(walk.flags, CollisionFlags::Below);

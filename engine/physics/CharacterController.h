@@ -21,6 +21,7 @@
 #include "engine/physics/Collider.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -64,8 +65,17 @@ public:
 
 private:
     struct Walk; // one move: its sweeps, hits and flags
+    struct WalkHit {
+        Collider* collider;
+        Vec3 point, normal;
+    };
     float Skin() const;
     bool IsWalkable(Vec3 normal) const;
+
+    // Kept between moves so a move reuses their capacity: the solids the capsule starts inside, and the
+    // hits of the move, of its side pass and of its step climb (the two are tried from the same start).
+    std::vector<Collider*> startOverlaps;
+    std::vector<WalkHit> moveHits, sideHits, climbHits;
 };
 
 } // namespace engine

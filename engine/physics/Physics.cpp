@@ -88,17 +88,38 @@ float MoverSkin(const Collider& c) {
     return std::max(static_cast<const CharacterController&>(c).skinWidth, 0.0f);
 }
 
+// Lends a buffer kept by its owner for one scope and takes it back at the end, so a per-step list
+// reuses its capacity. A borrow nested inside it (a contact call that starts another dispatch) finds the
+// owner's slot empty and uses a new buffer.
+template <class T>
+class Borrowed {
+public:
+    explicit Borrowed(std::vector<T>& owner) : owner(owner), items(std::move(owner)) { items.clear(); }
+    ~Borrowed() {
+        if (items.capacity() >= owner.capacity()) owner = std::move(items);
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    std::vector<T>& operator*() { return items; }
+    std::vector<T>* operator->() { return &items; }
+
+private:
+    std::vector<T>& owner;
+    std::vector<T> items;
+};
+
 btTransform PoseOf(const detail::WorldShape& shape) {
     return btTransform(ToBt(shape.rotation), ToBt(shape.position));
 }
 
 struct AabbCollector final : btBroadphaseAabbCallback {
-    std::vector<ColliderProxy*> found;
+    explicit AabbCollector(std::vector<ColliderProxy*>& found) : found(found) {}
     bool process(const btBroadphaseProxy* proxy) override {
         if (ColliderProxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
             found.push_back(p);
         return true;
     }
+    std::vector<ColliderProxy*>& found;
 };
 
 } // namespace
@@ -130,10 +151,11 @@ struct detail::PhysicsBackend {
         return {out.m_hasResult, out.m_distance, FromBt(out.m_pointInWorld), FromBt(out.m_normalOnBInWorld)};
     }
 
-    std::vector<ColliderProxy*> Near(Vec3 min, Vec3 max) {
-        AabbCollector collector;
+    // The proxies whose boxes meet the box, into `found` (cleared first).
+    void Near(Vec3 min, Vec3 max, std::vector<ColliderProxy*>& found) {
+        found.clear();
+        AabbCollector collector(found);
         broadphase.aabbTest(ToBt(min), ToBt(max), collector);
-        return std::move(collector.found);
     }
 };
 
@@ -366,7 +388,8 @@ void Physics::UpdateProxy(ColliderProxy& p, bool moved) {
 void Physics::MoverMoved(const CharacterController& mover, std::uint64_t epochBefore) {
     // Only the mover's own subtree can have moved since the sync that the move started with.
     if (syncedEpoch != epochBefore || world.TransformEpoch() != epochBefore + 1) return;
-    for (Collider* c : mover.GetGameObject().GetComponentsInChildren<Collider>(true))
+    mover.GetGameObject().GetComponentsInChildrenInto(bodyColliders, true);
+    for (Collider* c : bodyColliders)
         if (c->proxy && c->proxy->inWorld) UpdateProxy(*c->proxy, true);
     syncedEpoch = world.TransformEpoch();
 }
@@ -474,21 +497,30 @@ std::optional<RaycastHit> Physics::SphereCast(Vec3 origin, float radius, Vec3 di
 std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, int layerMask,
                                               QueryTriggers triggers) {
     std::vector<Collider*> found;
+    OverlapSphereInto(found, center, radius, layerMask, triggers);
+    return found;
+}
+
+void Physics::OverlapSphereInto(std::vector<Collider*>& found, Vec3 center, float radius, int layerMask,
+                                QueryTriggers triggers) {
+    found.clear();
     if (!IsFinite(center) || !std::isfinite(radius) || radius < 0) {
         Log::Warning("Physics.OverlapSphere: the centre or radius is not a number; nothing overlaps");
-        return found;
+        return;
     }
     Sync();
     const Filter filter{layerMask, HitsTriggers(triggers), nullptr, {}};
     const Vec3 r{radius, radius, radius};
-    for (ColliderProxy* p : backend->Near(center - r, center + r))
+    backend->Near(center - r, center + r, nearby);
+    for (ColliderProxy* p : nearby)
         if (filter.Accepts(p) && detail::SignedDistance(p->pose, center) <= radius)
             found.push_back(p->collider);
-    return found;
 }
 
 bool Physics::CheckSphere(Vec3 center, float radius, int layerMask, QueryTriggers triggers) {
-    return !OverlapSphere(center, radius, layerMask, triggers).empty();
+    std::vector<Collider*> found;
+    OverlapSphereInto(found, center, radius, layerMask, triggers);
+    return !found.empty();
 }
 
 // ---- The character mover ----
@@ -515,20 +547,21 @@ std::optional<Physics::SweepHit> Physics::SweepMover(const CharacterController& 
                     collector.proxy->collider};
 }
 
-std::vector<Collider*> Physics::MoverOverlaps(const CharacterController& mover, Vec3 at, float depth) {
-    std::vector<Collider*> found;
+void Physics::MoverOverlaps(const CharacterController& mover, Vec3 at, float depth,
+                            std::vector<Collider*>& found) {
+    found.clear();
     const ShapeSpec spec =
         detail::Sanitized(mover.GetShapeSpec(glm::abs(mover.GetTransform().GetLossyScale())));
     btCapsuleShape capsule(spec.radius, std::max(spec.height - 2 * spec.radius, 0.0f));
     const btTransform pose(btQuaternion::getIdentity(), ToBt(at));
     const Vec3 extent{spec.radius, spec.height * 0.5f, spec.radius};
     const Filter filter{AllLayers, false, &mover, {}};
-    for (ColliderProxy* p : backend->Near(at - extent, at + extent)) {
+    backend->Near(at - extent, at + extent, nearby);
+    for (ColliderProxy* p : nearby) {
         if (!filter.Accepts(p)) continue;
         const auto closest = backend->Distance(capsule, pose, *p->shape, p->object.getWorldTransform());
         if (closest.found && closest.distance < -depth) found.push_back(p->collider);
     }
-    return found;
 }
 
 void Physics::RecordMoveHit(const CharacterController& mover, Collider& other, Vec3 point, Vec3 normal) {
@@ -557,30 +590,33 @@ std::pair<Collider*, Collider*> Physics::Ordered(Collider* a, Collider* b) {
     return OrderOf(a) < OrderOf(b) ? std::pair{a, b} : std::pair{b, a};
 }
 
-std::vector<Collider*> Physics::ContactSides() {
-    std::vector<Collider*> sides;
+// Into `sides`.
+void Physics::FindContactSides() {
+    sides.clear();
     for (auto& p : proxies)
         if (p->inWorld && p->collider->IsMover() && IsLive(*p->collider)) sides.push_back(p->collider);
     std::erase_if(bodies, [](const Ref<Rigidbody>& b) { return !b; });
     for (const Ref<Rigidbody>& body : bodies) {
         if (!body->GetGameObject().IsActiveInHierarchy()) continue;
-        for (Collider* c : body->GetGameObject().GetComponentsInChildren<Collider>())
+        body->GetGameObject().GetComponentsInChildrenInto(bodyColliders);
+        for (Collider* c : bodyColliders)
             if (!c->IsMover() && IsLive(*c) && c->GetAttachedBody() == body.Get()) sides.push_back(c);
     }
-    return sides;
 }
 
 void Physics::FixedStep() {
     Sync();
     std::map<PairKey, PairState> now;
-    for (Collider* side : ContactSides()) {
+    FindContactSides();
+    for (Collider* side : sides) {
         const ColliderProxy& ps = *side->proxy;
         btVector3 min, max;
         ps.shape->getAabb(ps.object.getWorldTransform(), min, max);
         // A mover on the other side finds the pair from its own side.
         const float reach = contactOffset + MoverSkin(*side);
         const Vec3 grow{reach, reach, reach};
-        for (ColliderProxy* po : backend->Near(FromBt(min) - grow, FromBt(max) + grow)) {
+        backend->Near(FromBt(min) - grow, FromBt(max) + grow, nearby);
+        for (ColliderProxy* po : nearby) {
             if (!po->inWorld || po == &ps) continue;
             Collider* other = po->collider;
             if (!IsLive(*other) || &other->GetGameObject() == &side->GetGameObject()) continue;
@@ -608,9 +644,9 @@ void Physics::FixedStep() {
     }
     moveHits.clear();
 
-    std::vector<ContactEvent> events;
+    Borrowed<ContactEvent> events(eventBuffer);
     auto add = [&](EventKind kind, const PairState& pair) {
-        events.push_back({kind, pair, pair.a->GetHandle(), pair.b->GetHandle()});
+        events->push_back({kind, pair, pair.a->GetHandle(), pair.b->GetHandle()});
     };
     for (const auto& [key, pair] : now) {
         auto old = contacts.find(key);
@@ -634,7 +670,7 @@ void Physics::FixedStep() {
     contacts = std::move(now);
 
     ++dispatchDepth;
-    for (const ContactEvent& event : events)
+    for (const ContactEvent& event : *events)
         Deliver(event);
     if (--dispatchDepth == 0) freed.clear();
 }
@@ -668,10 +704,10 @@ void Physics::DeliverTo(Collider& self, Collider& other, EventKind kind, const P
     for (GameObject* target : {&own, bodyObject}) {
         // A call may free either collider (and with `self`, its object and the body's, its ancestor).
         if (!target || Freed(&self) || Freed(&other)) return;
-        std::vector<std::pair<Component*, Handle>> receivers;
+        Borrowed<std::pair<Component*, Handle>> receivers(receiverBuffer);
         for (const auto& c : target->Components())
-            receivers.emplace_back(c.get(), c->GetHandle());
-        for (const auto& [receiver, handle] : receivers) {
+            receivers->emplace_back(c.get(), c->GetHandle());
+        for (const auto& [receiver, handle] : *receivers) {
             // A plain variable: the lambdas below capture it, and clang 14 cannot capture a binding.
             Component* c = receiver;
             if (Freed(&self) || Freed(&other)) return;

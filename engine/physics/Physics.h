@@ -102,6 +102,9 @@ public:
     // Colliders whose shape meets the sphere (surface within `radius` of `center`), in no set order.
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int layerMask = AllLayers,
                                          QueryTriggers triggers = QueryTriggers::UseGlobal);
+    // The same as OverlapSphere, into `found` (cleared first), so a per-frame caller can keep one buffer.
+    void OverlapSphereInto(std::vector<Collider*>& found, Vec3 center, float radius,
+                           int layerMask = AllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
     bool CheckSphere(Vec3 center, float radius, int layerMask = AllLayers,
                      QueryTriggers triggers = QueryTriggers::UseGlobal);
 
@@ -119,8 +122,9 @@ public:
     // against solid colliders other than the mover itself and `ignored`.
     std::optional<SweepHit> SweepMover(const CharacterController& mover, Vec3 from, Vec3 direction,
                                        float distance, std::span<Collider* const> ignored);
-    // Solid colliders that the mover's capsule centred at `at` overlaps deeper than `depth` metres.
-    std::vector<Collider*> MoverOverlaps(const CharacterController& mover, Vec3 at, float depth);
+    // Solid colliders that the mover's capsule centred at `at` overlaps deeper than `depth` metres, into
+    // `found` (cleared first).
+    void MoverOverlaps(const CharacterController& mover, Vec3 at, float depth, std::vector<Collider*>& found);
     // A Move ran into `other`: the pair touches at the next step.
     void RecordMoveHit(const CharacterController& mover, Collider& other, Vec3 point, Vec3 normal);
     // The mover has just moved its own object: refresh its pose without re-reading the whole scene when
@@ -170,7 +174,7 @@ private:
     RaycastHit MakeHit(Collider& collider, Vec3 point, Vec3 normal, float distance) const;
     void UpdateProxy(detail::ColliderProxy& proxy, bool moved);
     void RemoveFromWorld(detail::ColliderProxy& proxy);
-    std::vector<Collider*> ContactSides();
+    void FindContactSides();
     void DropPairsOf(const Collider& collider, bool deliverExits);
     void Deliver(const ContactEvent& event);
     bool Freed(const Collider* collider) const;
@@ -187,6 +191,14 @@ private:
     int dispatchDepth = 0;              // inside a dispatch of contact calls
     std::vector<const Collider*> freed; // colliders freed during the current dispatch
     float contactOffset = 0.01f;        // m, solid pairs closer than this touch
+    // Kept between calls so the per-frame paths reuse their capacity. The first three are filled and
+    // read with no call into a component in between; the last two are lent for a dispatch (a contact
+    // call may start another one).
+    std::vector<detail::ColliderProxy*> nearby;
+    std::vector<Collider*> sides;
+    std::vector<Collider*> bodyColliders;
+    std::vector<ContactEvent> eventBuffer;
+    std::vector<std::pair<Component*, Handle>> receiverBuffer;
 };
 
 } // namespace engine

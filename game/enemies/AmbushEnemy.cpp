@@ -55,7 +55,8 @@ void AmbushEnemy::CheckDoorRay() {
 
 void AmbushEnemy::CheckDoorReach() {
     auto& physics = GetWorld().GetSystem<engine::Physics>();
-    for (const engine::Collider* hit : physics.OverlapSphere(GetTransform().GetPosition(), overlapRadius)) {
+    physics.OverlapSphereInto(overlaps, GetTransform().GetPosition(), overlapRadius);
+    for (const engine::Collider* hit : overlaps) {
         if (IsDoor(hit->GetGameObject())) {
             TriggerDoorHit("Overlap");
             return;

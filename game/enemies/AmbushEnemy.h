@@ -64,6 +64,7 @@ private:
     int doorLayer = 0;
     bool warnedNoAgent = false;
     bool warnedEmptySlot = false;
+    std::vector<engine::Collider*> overlaps; // kept between frames: the door check reuses it
 };
 
 } // namespace game

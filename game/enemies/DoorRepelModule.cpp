@@ -20,7 +20,8 @@ void DoorRepelModule::Awake() {
 void DoorRepelModule::Update() {
     if (isDisabled) return;
     auto& physics = GetWorld().GetSystem<engine::Physics>();
-    for (const engine::Collider* hit : physics.OverlapSphere(GetTransform().GetPosition(), overlapRadius)) {
+    physics.OverlapSphereInto(overlaps, GetTransform().GetPosition(), overlapRadius);
+    for (const engine::Collider* hit : overlaps) {
         if (IsDoor(hit->GetGameObject())) {
             TriggerRepel();
             return;

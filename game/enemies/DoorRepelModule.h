@@ -49,6 +49,7 @@ private:
     engine::Ref<engine::NavMeshAgent> agent;
     std::vector<engine::Ref<engine::Collider>> allColliders;
     std::vector<engine::Ref<engine::Renderer>> allRenderers;
+    std::vector<engine::Collider*> overlaps; // kept between frames: the door check reuses it
 };
 
 } // namespace game

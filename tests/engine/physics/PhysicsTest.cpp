@@ -277,6 +277,32 @@ TEST_F(PhysicsQueryTest, OverlapSphereTestsTheRealShapeAndSkipsSwitchedOffCollid
     EXPECT_FALSE(physics.CheckSphere({0, 0, 1.5f}, 1.5f));
 }
 
+TEST_F(PhysicsQueryTest, OverlapSphereIntoAReusedBufferGivesTheReturnedListInItsOrder) {
+    for (int i = 0; i < 6; ++i)
+        Sphere("Ball" + std::to_string(i), {static_cast<float>(i), 0, 0}, 0.4f);
+    Box("Trigger", {2.5f, 0, 0}, {1, 1, 1}, true);
+    const struct {
+        Vec3 center;
+        float radius;
+        QueryTriggers triggers;
+    } queries[] = {
+        {{2.5f, 0, 0}, 3.0f, QueryTriggers::Collide}, // every collider
+        {{2.5f, 0, 0}, 1.0f, QueryTriggers::Ignore},  // fewer than before: the rest must go
+        {{0, 0, 9}, 0.5f, QueryTriggers::Collide},    // none
+        {{NAN, 0, 0}, 1.0f, QueryTriggers::Collide},  // bad input: none
+        {{4, 0, 0}, 1.2f, QueryTriggers::Collide},
+    };
+    engine::LogCapture log;
+    std::vector<Collider*> reused{nullptr, nullptr}; // stale entries from an earlier use
+    for (const auto& q : queries) {
+        SCOPED_TRACE(q.radius);
+        physics.OverlapSphereInto(reused, q.center, q.radius, Physics::AllLayers, q.triggers);
+        EXPECT_EQ(reused, physics.OverlapSphere(q.center, q.radius, Physics::AllLayers, q.triggers));
+    }
+    EXPECT_EQ(physics.OverlapSphere({2.5f, 0, 0}, 3.0f, Physics::AllLayers, QueryTriggers::Collide).size(),
+              7u);
+}
+
 TEST_F(PhysicsQueryTest, QueriesSeeTheSceneAsItIsAtTheCall) {
     GameObject& box = Box("Box", {0, 0, 5});
     ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}));
