@@ -23,10 +23,11 @@ void Audio::DestroyWhenSilent(AudioSource& source) {
 void Audio::BeginFrame() {
     std::erase_if(sources, [](const Ref<AudioSource>& s) { return !s; });
     const float dt = world.Time().unscaledDeltaTime;
-    // A copy: a source may be added while we walk (none is removed here).
-    const std::vector<Ref<AudioSource>> walk = sources;
-    for (const Ref<AudioSource>& source : walk)
-        if (source) source->Advance(dt);
+    // By index, up to the count at the start: a source may be added while we walk, and joins next frame
+    // (none is removed here).
+    const std::size_t count = sources.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (sources[i]) sources[i]->Advance(dt);
 
     std::erase_if(temporary, [this](const Ref<AudioSource>& s) {
         if (!s) return true;
