@@ -606,7 +606,7 @@ void Physics::FindContactSides() {
 
 void Physics::FixedStep() {
     Sync();
-    std::map<PairKey, PairState> now;
+    ContactMap now;
     FindContactSides();
     for (Collider* side : sides) {
         const ColliderProxy& ps = *side->proxy;
@@ -630,7 +630,7 @@ void Physics::FixedStep() {
             const auto closest = backend->Distance(*a->proxy->shape, a->proxy->object.getWorldTransform(),
                                                    *b->proxy->shape, b->proxy->object.getWorldTransform());
             if (closest.found && closest.distance <= margin)
-                now[key] = {a, b, trigger, closest.pointOnB, closest.normalOnB};
+                AddPair(now, key, {a, b, trigger, closest.pointOnB, closest.normalOnB});
         }
     }
     for (const MoveHit& h : moveHits) {
@@ -640,7 +640,7 @@ void Physics::FixedStep() {
         const PairKey key = KeyOf(mover, h.other);
         if (now.contains(key)) continue;
         const auto [a, b] = Ordered(mover, h.other);
-        now[key] = {a, b, false, h.point, a == mover ? h.normal : -h.normal};
+        AddPair(now, key, {a, b, false, h.point, a == mover ? h.normal : -h.normal});
     }
     moveHits.clear();
 
@@ -663,16 +663,31 @@ void Physics::FixedStep() {
         if (now.contains(key)) continue;
         // A destroyed side keeps its pairs until it is released at the end of its frame.
         if (!pair.a->IsAlive() || !pair.b->IsAlive())
-            now.emplace(key, pair);
+            AddPair(now, key, pair);
         else if (pair.trigger)
             add(EventKind::TriggerExit, pair);
     }
-    contacts = std::move(now);
+    contacts.swap(now);
+    while (!now.empty())
+        spareNodes.push_back(now.extract(now.begin())); // the last step's pairs, for the next step
 
     ++dispatchDepth;
     for (const ContactEvent& event : *events)
         Deliver(event);
     if (--dispatchDepth == 0) freed.clear();
+}
+
+// Into a node kept from an earlier step when there is one. `key` is not in `pairs` yet.
+void Physics::AddPair(ContactMap& pairs, PairKey key, const PairState& pair) {
+    if (spareNodes.empty()) {
+        pairs.emplace(key, pair);
+        return;
+    }
+    ContactMap::node_type node = std::move(spareNodes.back());
+    spareNodes.pop_back();
+    node.key() = key;
+    node.mapped() = pair;
+    pairs.insert(std::move(node));
 }
 
 bool Physics::Freed(const Collider* collider) const {

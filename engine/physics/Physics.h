@@ -149,6 +149,7 @@ private:
     };
     // By the colliders' order of arrival, so the dispatch order is the same on every run.
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+    using ContactMap = std::map<PairKey, PairState>;
     enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
     struct ContactEvent {
         EventKind kind;
@@ -176,6 +177,7 @@ private:
     void RemoveFromWorld(detail::ColliderProxy& proxy);
     void FindContactSides();
     void DropPairsOf(const Collider& collider, bool deliverExits);
+    void AddPair(ContactMap& pairs, PairKey key, const PairState& pair);
     void Deliver(const ContactEvent& event);
     bool Freed(const Collider* collider) const;
     void DeliverTo(Collider& self, Collider& other, EventKind kind, const PairState& pair, bool selfIsA);
@@ -183,7 +185,7 @@ private:
     World& world;
     std::unique_ptr<detail::PhysicsBackend> backend;
     std::vector<std::unique_ptr<detail::ColliderProxy>> proxies;
-    std::map<PairKey, PairState> contacts;
+    ContactMap contacts;
     std::vector<MoveHit> moveHits;
     std::uint64_t syncedEpoch = ~std::uint64_t{0};
     std::vector<Ref<Rigidbody>> bodies;
@@ -199,6 +201,7 @@ private:
     std::vector<Collider*> bodyColliders;
     std::vector<ContactEvent> eventBuffer;
     std::vector<std::pair<Component*, Handle>> receiverBuffer;
+    std::vector<ContactMap::node_type> spareNodes; // pairs' map nodes, reused from step to step
 };
 
 } // namespace engine
