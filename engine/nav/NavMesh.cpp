@@ -97,53 +97,67 @@ struct TriangleSoup {
     }
 };
 
+// A carving box's outline seen from above: at most its eight corners, kept in place so that carving in
+// every frame of a sliding door allocates nothing.
+struct Footprint {
+    std::array<Vec2, 8> points{};
+    std::size_t count = 0;
+
+    std::span<const Vec2> View() const { return {points.data(), count}; }
+};
+
 // Counter-clockwise hull of points in the x/z plane (x right, z up).
-std::vector<Vec2> ConvexHull(std::vector<Vec2> points) {
-    std::sort(points.begin(), points.end(),
+Footprint ConvexHull(Footprint points) {
+    const auto begin = points.points.begin();
+    std::sort(begin, begin + static_cast<std::ptrdiff_t>(points.count),
               [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (points.size() < 3) return points;
+    points.count = static_cast<std::size_t>(
+        std::unique(begin, begin + static_cast<std::ptrdiff_t>(points.count)) - begin);
+    if (points.count < 3) return points;
     auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
-    std::vector<Vec2> hull(points.size() * 2);
+    std::array<Vec2, 2 * 8> hull{};
     std::size_t k = 0;
-    for (const Vec2& p : points) {
+    for (const Vec2& p : points.View()) {
         while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
             --k;
         hull[k++] = p;
     }
-    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+    for (std::size_t i = points.count - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points.points[i]) <= 0)
             --k;
-        hull[k++] = points[i];
+        hull[k++] = points.points[i];
     }
-    hull.resize(k - 1);
-    return hull;
+    Footprint result; // k - 1 points, no more than the input's
+    result.count = k - 1;
+    std::copy(hull.begin(), hull.begin() + static_cast<std::ptrdiff_t>(result.count), result.points.begin());
+    return result;
 }
 
 // The footprint of a carving box widened by `radius` (mitred corners, so slightly generous there).
-std::vector<Vec2> CarveFootprint(const std::array<Vec3, 8>& corners, float radius) {
-    std::vector<Vec2> points;
+Footprint CarveFootprint(const std::array<Vec3, 8>& corners, float radius) {
+    Footprint points;
     for (const Vec3& c : corners)
-        points.push_back({c.x, c.z});
-    std::vector<Vec2> hull = ConvexHull(points);
-    if (hull.size() < 3) {
+        points.points[points.count++] = {c.x, c.z};
+    const Footprint hull = ConvexHull(points);
+    if (hull.count < 3) {
         // Flat from above (zero width): the widened bounding rectangle.
-        Vec2 lo = points[0], hi = points[0];
-        for (const Vec2& p : points)
+        Vec2 lo = points.points[0], hi = points.points[0];
+        for (const Vec2& p : points.View())
             lo = glm::min(lo, p), hi = glm::max(hi, p);
         lo -= radius, hi += radius;
-        return {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+        return {{Vec2{lo.x, lo.y}, Vec2{hi.x, lo.y}, Vec2{hi.x, hi.y}, Vec2{lo.x, hi.y}}, 4};
     }
-    std::vector<Vec2> widened(hull.size());
-    for (std::size_t i = 0; i < hull.size(); ++i) {
-        const Vec2 prev = hull[(i + hull.size() - 1) % hull.size()], here = hull[i],
-                   next = hull[(i + 1) % hull.size()];
+    Footprint widened;
+    widened.count = hull.count;
+    for (std::size_t i = 0; i < hull.count; ++i) {
+        const Vec2 prev = hull.points[(i + hull.count - 1) % hull.count], here = hull.points[i],
+                   next = hull.points[(i + 1) % hull.count];
         auto outward = [](Vec2 from, Vec2 to) {
             const Vec2 d = glm::normalize(to - from);
             return Vec2(d.y, -d.x);
         };
         const Vec2 n1 = outward(prev, here), n2 = outward(here, next);
-        widened[i] = here + (n1 + n2) * (radius / (1 + glm::dot(n1, n2)));
+        widened.points[i] = here + (n1 + n2) * (radius / (1 + glm::dot(n1, n2)));
     }
     return widened;
 }
@@ -229,6 +243,7 @@ struct NavMesh::Impl {
     int maxPolygonsPerTile = 0;
     std::vector<Tile> tiles;      // row by row
     std::vector<WorldBox> carves; // the obstacles cut into the current mesh
+    std::vector<Footprint> changedFootprints; // kept for Recarve, which runs in every frame of a slide
     struct ObstacleState {
         const NavMeshObstacle* obstacle;
         bool carving;
@@ -388,9 +403,9 @@ struct NavMesh::Impl {
     }
 
     // Whether a carving box (widened by the agent radius) reaches into a tile's field, border included.
-    static bool Touches(const Tile& tile, const std::vector<Vec2>& footprint) {
-        Vec2 lo = footprint[0], hi = footprint[0];
-        for (Vec2 p : footprint)
+    static bool Touches(const Tile& tile, const Footprint& footprint) {
+        Vec2 lo = footprint.points[0], hi = footprint.points[0];
+        for (Vec2 p : footprint.View())
             lo = glm::min(lo, p), hi = glm::max(hi, p);
         return lo.x <= tile.bmax[0] && hi.x >= tile.bmin[0] && lo.y <= tile.bmax[2] && hi.y >= tile.bmin[2];
     }
@@ -402,7 +417,8 @@ struct NavMesh::Impl {
 
     // Rebuilds the tiles that a carving box added or removed since the last mesh reaches.
     void Recarve(const std::vector<WorldBox>& now, const NavMeshSettings& s) {
-        std::vector<std::vector<Vec2>> changed;
+        std::vector<Footprint>& changed = changedFootprints;
+        changed.clear();
         for (const WorldBox& box : now)
             if (std::find(carves.begin(), carves.end(), box) == carves.end())
                 changed.push_back(CarveFootprint(box.Corners(), s.agentRadius));
@@ -426,16 +442,19 @@ struct NavMesh::Impl {
         std::copy(tile.uncarvedAreas.begin(), tile.uncarvedAreas.end(), field.areas);
         for (const WorldBox& box : carves) {
             const auto corners = box.Corners();
-            const std::vector<Vec2> footprint = CarveFootprint(corners, s.agentRadius);
+            const Footprint footprint = CarveFootprint(corners, s.agentRadius);
             if (!Touches(tile, footprint)) continue;
             float low = corners[0].y, high = corners[0].y;
             for (const Vec3& p : corners)
                 low = std::min(low, p.y), high = std::max(high, p.y);
-            std::vector<float> polygon;
-            for (Vec2 p : footprint)
-                polygon.insert(polygon.end(), {p.x, low, p.y});
+            std::array<float, 3 * 8> polygon{};
+            for (std::size_t i = 0; i < footprint.count; ++i) {
+                polygon[3 * i] = footprint.points[i].x;
+                polygon[3 * i + 1] = low;
+                polygon[3 * i + 2] = footprint.points[i].y;
+            }
             // A floor is cut where the box reaches into the agent's height above it.
-            rcMarkConvexPolyArea(&context, polygon.data(), static_cast<int>(polygon.size() / 3),
+            rcMarkConvexPolyArea(&context, polygon.data(), static_cast<int>(footprint.count),
                                  low - s.agentHeight, high + s.agentMaxClimb, RC_NULL_AREA, field);
         }
         // The tile is a pure function of its carved areas: a box that moved without changing what it
