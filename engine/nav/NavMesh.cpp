@@ -260,6 +260,7 @@ struct NavMesh::Impl {
     RecastPtr<dtNavMeshQuery> query;
     dtQueryFilter filter;
     std::vector<dtPolyRef> pathPolygons = std::vector<dtPolyRef>(MaxPathPolygons);
+    std::vector<float> pathPoints; // kept for FindPath: agents ask for paths in many frames
     PolygonCollector collector;
 
     void Clear() {
@@ -636,7 +637,8 @@ NavMeshPathStatus NavMesh::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corne
         query.closestPointOnPoly(last, &target.x, &end.x, nullptr);
     }
 
-    std::vector<float> points(static_cast<std::size_t>(polygonCount + 2) * 3);
+    std::vector<float>& points = impl->pathPoints;
+    points.resize(static_cast<std::size_t>(polygonCount + 2) * 3);
     int pointCount = 0;
     query.findStraightPath(&start.x, &end.x, impl->pathPolygons.data(), polygonCount, points.data(), nullptr,
                            nullptr, &pointCount, polygonCount + 2);

@@ -46,14 +46,13 @@ bool NavMeshAgent::SetDestination(Vec3 target) {
     SyncWrites();
     if (!Usable()) return false;
     knownDestination = destination = target;
-    std::vector<Vec3> path;
-    const NavMeshPathStatus status = mesh->FindPath(meshPosition, target - Vec3(0, baseOffset, 0), path,
+    const NavMeshPathStatus status = mesh->FindPath(meshPosition, target - Vec3(0, baseOffset, 0), newPath,
                                                     mesh->Settings().destinationRadius);
     if (status == NavMeshPathStatus::Invalid) {
         DropPath();
         return false;
     }
-    corners = std::move(path);
+    corners.swap(newPath);
     nextCorner = 0;
     hasPath = true;
     pathStatus = status;
