@@ -113,11 +113,7 @@ void GrellTimer::LoadGame() {
         player->SetPosition(
             {prefs.GetFloat("PlayerX"), prefs.GetFloat("PlayerY"), prefs.GetFloat("PlayerZ")});
     // As for the night clock: a saved place inside what killed the player would kill again at once.
-    if (player && IsInsideSomethingThatKills(*player)) {
-        engine::Log::Info("[GrellTimer] The saved place of the player is inside something that kills; "
-                          "back to the starting place.");
-        player->SetPosition(playerOrigin);
-    }
+    if (player) LeaveSomethingThatKills(*player, playerOrigin, "GrellTimer");
     for (std::size_t i = 0; i < entitiesToSave.size(); ++i) {
         const auto& entity = entitiesToSave[i];
         if (!entity) continue;

@@ -559,11 +559,7 @@ bool WorldTimer::ApplySaveFile() {
         entity->SetActive(saved.active);
     }
     // The player is saved where they died, inside what killed them (see KillReach.h).
-    if (player && game::IsInsideSomethingThatKills(*player)) {
-        engine::Log::Info("[WorldTimer] The saved place of the player is inside something that kills; "
-                          "back to the starting place.");
-        player->SetPosition(playerOrigin);
-    }
+    if (player) game::LeaveSomethingThatKills(*player, playerOrigin, "WorldTimer");
     UpdateButtonStates();
     return true;
 }

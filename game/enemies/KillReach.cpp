@@ -1,5 +1,6 @@
 #include "game/enemies/KillReach.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
@@ -34,6 +35,14 @@ bool IsInsideSomethingThatKills(const engine::Transform& body) {
         }
     }
     return false;
+}
+
+void LeaveSomethingThatKills(engine::Transform& player, engine::Vec3 startingPlace, std::string_view owner) {
+    if (!IsInsideSomethingThatKills(player)) return;
+    engine::Log::Info("[" + std::string(owner) +
+                      "] The saved place of the player is inside something that kills; back to the starting "
+                      "place.");
+    player.SetPosition(startingPlace);
 }
 
 } // namespace game

@@ -4,12 +4,19 @@
 // reload, for good.
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+
+#include <string_view>
 
 namespace game {
 
 // The body's capsule (its character controller's, else 0.5 m by 2 m) against trigger colliders that
 // carry a DefKill or a Kill.
 bool IsInsideSomethingThatKills(const engine::Transform& body);
+
+// A save has just put the player back: when that place is inside something that kills, the player goes
+// to `startingPlace` instead, with an info line from `owner`.
+void LeaveSomethingThatKills(engine::Transform& player, engine::Vec3 startingPlace, std::string_view owner);
 
 } // namespace game
