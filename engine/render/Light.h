@@ -1,5 +1,5 @@
-// A light's state: on (the enabled flag), intensity, range and colour. Headless, nothing is lit; game
-// code and tests read the values.
+// A light's state: on (the enabled flag), type, intensity, range, colour and spot cone. Headless, nothing is
+// lit; game code and tests read the values.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -10,9 +10,15 @@ namespace engine {
 
 class Light final : public Component {
 public:
+    // A directional light shines along the object's forward axis from infinitely far; a spot light
+    // from its position along forward, within its cone.
+    enum class Type { Point, Spot, Directional };
+
+    Type type = Type::Point;
     float intensity = 1;
     float range = 10; // m
     Color color;
+    float spotAngle = 30; // degrees, the full cone
 
     // Enabled on an active object.
     bool IsOn() const { return IsActiveAndEnabled(); }

@@ -3,7 +3,10 @@
 namespace engine {
 
 void Material::Describe(Fields<Material>& f) {
-    f.Field("color", &Material::color).Field("floats", &Material::floats).Field("colors", &Material::colors);
+    f.Field("color", &Material::color)
+        .Field("emission", &Material::emission)
+        .Field("floats", &Material::floats)
+        .Field("colors", &Material::colors);
 }
 
 // Defined here so that any use of the class links this file, and with it the registration below.
@@ -24,6 +27,7 @@ std::unique_ptr<Material> Material::Clone() const {
     auto copy = std::make_unique<Material>();
     copy->SetName(GetName() + " (Instance)");
     copy->color = color;
+    copy->emission = emission;
     copy->floats = floats;
     copy->colors = colors;
     return copy;

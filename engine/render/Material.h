@@ -42,6 +42,7 @@ struct FieldCodec<std::map<std::string, V, std::less<>>> {
 class Material final : public Asset {
 public:
     Color color;
+    Color emission{0, 0, 0, 1}; // light the surface gives off by itself (glowing eyes, lit buttons)
     std::map<std::string, float, std::less<>> floats;
     std::map<std::string, Color, std::less<>> colors;
 

@@ -3,7 +3,7 @@
 namespace engine {
 
 void Renderer::Describe(Fields<Renderer>& f) {
-    f.Field("materials", &Renderer::materials);
+    f.Field("mesh", &Renderer::mesh).Field("materials", &Renderer::materials);
 }
 void SkinnedMeshRenderer::Describe(Fields<SkinnedMeshRenderer>& f) {
     f.Base<Renderer>();
@@ -11,6 +11,8 @@ void SkinnedMeshRenderer::Describe(Fields<SkinnedMeshRenderer>& f) {
 
 // Defined here so that any use of the class links this file, and with it the registration below.
 Renderer::~Renderer() = default;
+const bool meshNamesRegistered =
+    RegisterEnum<Renderer::Mesh>({"None", "Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"});
 const bool meshRendererRegistered = RegisterComponent<Renderer>("MeshRenderer");
 SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
 const bool skinnedMeshRendererRegistered = RegisterComponent<SkinnedMeshRenderer>("SkinnedMeshRenderer");

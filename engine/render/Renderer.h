@@ -19,6 +19,10 @@ namespace engine {
 
 class Renderer : public Component {
 public:
+    // The built-in shapes the renderer draws; None draws nothing (a renderer kept for its state).
+    enum class Mesh { None, Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+
+    Mesh mesh = Mesh::None;
     std::vector<Ref<Material>> materials;
 
     // Enabled on an active object.
