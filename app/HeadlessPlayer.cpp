@@ -69,7 +69,7 @@ std::string GameState(int deaths) {
 
 } // namespace
 
-int Play(const PlayOptions& options) {
+int Play(const PlayOptions& options, FrameHost* host) {
     engine::InputScript script;
     if (!options.inputScript.empty()) {
         if (engine::InputScriptStatus loaded = script.LoadFile(options.inputScript); !loaded) {
@@ -105,9 +105,13 @@ int Play(const PlayOptions& options) {
             double elapsed = 0;
             std::uint64_t frames = 0;
             while (elapsed + 1e-9 < options.seconds && !world.App().quitRequested) {
-                script.Apply(world);
-                world.Step(step);
-                elapsed += step;
+                if (host) {
+                    if (!host->Frame(world, script)) break;
+                } else {
+                    script.Apply(world);
+                    world.Step(step);
+                }
+                elapsed += world.Time().unscaledDeltaTime;
                 ++frames;
             }
             if (engine::IoResult saved = world.Prefs().Save(); !saved)

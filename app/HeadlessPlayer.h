@@ -7,6 +7,11 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+class InputScript;
+class World;
+} // namespace engine
+
 namespace app {
 
 struct PlayOptions {
@@ -22,7 +27,17 @@ struct PlayOptions {
     static constexpr double MaxSeconds = 365.0 * 24 * 60 * 60;
 };
 
+// Drives the frames of a run in place of the fixed-step loop (the window player does).
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+    // One frame: feed the devices (the run's script first), then step the world. False ends the run
+    // before the frame.
+    virtual bool Frame(engine::World& world, engine::InputScript& script) = 0;
+};
+
 // The process exit status: 0 after a run, 2 when it cannot start (unknown scene, unreadable file).
-int Play(const PlayOptions& options);
+// Without a host, frames of `options.step` are played as fast as the machine goes.
+int Play(const PlayOptions& options, FrameHost* host = nullptr);
 
 } // namespace app
