@@ -89,6 +89,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     generateCommand->add_option("--out", generate.out, "the scene file to write")->required();
     generateCommand->add_option("--map", generate.map, "also draw the layout from above into this PNG file");
 
+    CLI::App* bakeCommand = app.add_subcommand(
+        "bake", "bake the navigation mesh of SCENE (default: every shipped scene) into scenes/navmesh/");
+    bakeCommand->add_option("scene", line.bake.scene, "the scene to bake");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -104,6 +108,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         line.command = Command::Play;
     else if (generateCommand->parsed())
         line.command = Command::Generate;
+    else if (bakeCommand->parsed())
+        line.command = Command::Bake;
     else
         line.exitStatus = 2;
     return line;

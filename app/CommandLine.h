@@ -2,6 +2,7 @@
 // running anything, so that the program and the fuzz target share one parser.
 #pragma once
 
+#include "app/Bake.h"
 #include "app/Generate.h"
 #include "app/HeadlessPlayer.h"
 
@@ -9,12 +10,13 @@
 
 namespace app {
 
-enum class Command { None, Play, Generate };
+enum class Command { None, Play, Generate, Bake };
 
 struct CommandLine {
     Command command = Command::None;
     PlayOptions play;         // when command is Play
     GenerateOptions generate; // when command is Generate
+    BakeOptions bake;         // when command is Bake
     int exitStatus = 0;       // when command is None: 0 after --help, 2 after a bad command line
 };
 
