@@ -127,7 +127,7 @@ std::vector<std::string> NightTeller::Observe(engine::World& world) {
     return lines;
 }
 
-int Play(const PlayOptions& options) {
+int Play(const PlayOptions& options, FrameHost* host) {
     engine::InputScript script;
     if (!options.inputScript.empty()) {
         if (engine::InputScriptStatus loaded = script.LoadFile(options.inputScript); !loaded) {
@@ -164,9 +164,13 @@ int Play(const PlayOptions& options) {
             std::uint64_t frames = 0;
             NightTeller teller;
             while (elapsed + 1e-9 < options.seconds && !world.App().quitRequested) {
-                script.Apply(world);
-                world.Step(step);
-                elapsed += step;
+                if (host) {
+                    if (!host->Frame(world, script)) break;
+                } else {
+                    script.Apply(world);
+                    world.Step(step);
+                }
+                elapsed += world.Time().unscaledDeltaTime;
                 ++frames;
                 for (const std::string& line : teller.Observe(world))
                     std::printf("[%9.3f] %s\n", world.Time().time, line.c_str());

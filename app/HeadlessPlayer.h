@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class InputScript;
+}
+
 namespace app {
 
 struct PlayOptions {
@@ -53,7 +57,17 @@ private:
     bool searched = false;
 };
 
+// Drives the frames of a run in place of the fixed-step loop (the window player does).
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+    // One frame: feed the devices (the run's script first), then step the world. False ends the run
+    // before the frame.
+    virtual bool Frame(engine::World& world, engine::InputScript& script) = 0;
+};
+
 // The process exit status: 0 after a run, 2 when it cannot start (unknown scene, unreadable file).
-int Play(const PlayOptions& options);
+// Without a host, frames of `options.step` are played as fast as the machine goes.
+int Play(const PlayOptions& options, FrameHost* host = nullptr);
 
 } // namespace app
