@@ -122,6 +122,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                                   "the persistent data folder (default: a fresh one)");
     AddSizeOption(*screenshotCommand, shot.width, shot.height);
 
+    CLI::App* bakeCommand = app.add_subcommand(
+        "bake", "bake the navigation mesh of SCENE (default: every shipped scene) into scenes/navmesh/");
+    bakeCommand->add_option("scene", line.bake.scene, "the scene to bake");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -139,6 +143,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         line.command = Command::Generate;
     else if (screenshotCommand->parsed())
         line.command = Command::Screenshot;
+    else if (bakeCommand->parsed())
+        line.command = Command::Bake;
     else
         line.exitStatus = 2;
     return line;

@@ -1,5 +1,5 @@
-// The command-line programs: the headless player ("play"), the office generator ("generate") and
-// the screenshot ("screenshot").
+// The command-line programs: the player ("play"), the office generator ("generate"), the
+// screenshot ("screenshot") and the navigation bake ("bake").
 #include "app/CommandLine.h"
 
 #include <iostream>
@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
         return app::Generate(line.generate);
     case app::Command::Screenshot:
         return app::Screenshot(line.screenshot);
+    case app::Command::Bake:
+        return app::Bake(line.bake);
     case app::Command::None:
         break;
     }
