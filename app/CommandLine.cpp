@@ -70,6 +70,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     playCommand->add_option_function<std::uint32_t>(
         "--seed", [&play](std::uint32_t seed) { play.seed = seed; },
         "fix the global random generator's seed");
+    playCommand->add_option("--audio-out", play.audioOut, "write the session's sound to this WAV file");
 
     GenerateOptions& generate = line.generate;
     CLI::App* generateCommand =

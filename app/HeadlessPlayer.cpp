@@ -1,5 +1,6 @@
 #include "app/HeadlessPlayer.h"
 
+#include "desktop/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -148,12 +149,17 @@ int Play(const PlayOptions& options, FrameHost* host) {
     int status = 0;
     {
         engine::World world(worldOptions);
+        std::string audioError;
         const std::string scene = options.scene.empty() ? world.GetProject().startScene : options.scene;
         if (scene.empty()) {
             std::fprintf(stderr, "afterhours: the project names no start scene; give one\n");
             status = 2;
         } else if (!world.Scenes().IsKnownScene(scene)) {
             std::fprintf(stderr, "afterhours: no scene named '%s' in the game\n", scene.c_str());
+            status = 2;
+        } else if (!options.audioOut.empty() &&
+                   !desktop::StartAudioRecording(world, options.audioOut, audioError)) {
+            std::fprintf(stderr, "afterhours: cannot record the sound: %s\n", audioError.c_str());
             status = 2;
         } else if (engine::LoadStatus loaded = world.Scenes().LoadNow(scene); !loaded) {
             std::fprintf(stderr, "afterhours: cannot play '%s': %s\n", scene.c_str(), loaded.message.c_str());
@@ -177,6 +183,13 @@ int Play(const PlayOptions& options, FrameHost* host) {
             }
             if (engine::IoResult saved = world.Prefs().Save(); !saved)
                 engine::Log::Error("Preferences not saved: " + saved.error);
+            if (!options.audioOut.empty()) {
+                if (engine::IoResult written = desktop::FinishAudioRecording(world, options.audioOut);
+                    !written) {
+                    std::fprintf(stderr, "afterhours: %s\n", written.error.c_str());
+                    status = 1;
+                }
+            }
             std::vector<std::string> files;
             std::error_code ignored;
             for (const auto& entry : std::filesystem::directory_iterator(world.Data().Root(), ignored))
@@ -192,6 +205,8 @@ int Play(const PlayOptions& options, FrameHost* host) {
                 world.Data().Root().string().c_str());
             std::printf("summary: %s\n", GameState(deaths).c_str());
             std::printf("summary: files %s\n", fileList.empty() ? "(none)" : fileList.c_str());
+            if (!options.audioOut.empty() && status == 0)
+                std::printf("summary: sound %s\n", options.audioOut.c_str());
         }
     }
     engine::Log::RemoveSink(sink);
