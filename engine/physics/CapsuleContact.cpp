@@ -173,19 +173,25 @@ std::optional<ShapeContact> SegmentBox(const RoundedCore& segment, const Rounded
                         toWorld(onCore) + worldNormal * box.rounding, worldNormal};
 }
 
-// `segment` is a segment.
+// A point is a segment of no length.
+RoundedCore AsSegment(RoundedCore core) {
+    if (core.kind == Kind::Point) core.b = core.a;
+    return core;
+}
+
+// `segment` is a segment or a point.
 std::optional<ShapeContact> FromSegment(const RoundedCore& segment, const RoundedCore& other) {
+    const RoundedCore s = AsSegment(segment);
     switch (other.kind) {
     case Kind::Point:
-        return Apart(ClosestOnSegment(segment.a, segment.b, other.a), other.a, segment.rounding,
-                     other.rounding);
+        return Apart(ClosestOnSegment(s.a, s.b, other.a), other.a, s.rounding, other.rounding);
     case Kind::Segment: {
         Vec3 onA, onB;
-        ClosestSegmentSegment(segment.a, segment.b, other.a, other.b, onA, onB);
-        return Apart(onA, onB, segment.rounding, other.rounding);
+        ClosestSegmentSegment(s.a, s.b, other.a, other.b, onA, onB);
+        return Apart(onA, onB, s.rounding, other.rounding);
     }
     case Kind::Box:
-        return SegmentBox(segment, other);
+        return SegmentBox(s, other);
     }
     return std::nullopt;
 }
@@ -193,8 +199,8 @@ std::optional<ShapeContact> FromSegment(const RoundedCore& segment, const Rounde
 } // namespace
 
 std::optional<ShapeContact> RoundedContact(const RoundedCore& a, const RoundedCore& b) {
-    if (a.kind == Kind::Segment) return FromSegment(a, b);
-    if (b.kind != Kind::Segment) return std::nullopt;
+    if (a.kind != Kind::Box) return FromSegment(a, b);
+    if (b.kind == Kind::Box) return std::nullopt;
     // Worked out from b's side, then turned round: b's point is a's point moved along the normal.
     const auto seen = FromSegment(b, a);
     if (!seen) return std::nullopt;

@@ -136,6 +136,34 @@ TEST(CapsuleContact, CapsulesAgainstBoxesAgreeWithTheGeneralSolverOnAGridOfPoses
     EXPECT_GT(compared, 1000);
 }
 
+TEST(CapsuleContact, SpheresAgainstBoxesAgreeWithTheGeneralSolverInsideAndOut) {
+    btBoxShape box(btVector3(1.5137f, 0.4291f, 0.8173f)); // no face equally near two grid points
+    const Quat turn = Turn(25, {0.2f, 1, 0.1f});
+    const RoundedCore boxCore = BoxCore(box, {0, 0, 0}, turn);
+    int compared = 0;
+    for (float radius : {0.2f, 0.5f}) {
+        btSphereShape sphere(radius);
+        for (float x = -2.3f; x <= 2.3f; x += 0.29f)
+            for (float y = -1.3f; y <= 1.3f; y += 0.23f)
+                for (float z = -1.7f; z <= 1.7f; z += 0.41f) {
+                    const Vec3 at = engine::math::Rotate(turn, Vec3{x, y, z});
+                    RoundedCore sphereCore;
+                    sphereCore.kind = Kind::Point;
+                    sphereCore.a = at;
+                    sphereCore.rounding = sphere.getMargin();
+                    const btTransform pose = Pose(at, Turn(0, {0, 1, 0}));
+                    if (Bullet(sphere, pose, box, Pose({0, 0, 0}, turn)).distance > 1.0f) continue;
+                    std::ostringstream label;
+                    label << "sphere r " << radius << " at " << x << " " << y << " " << z;
+                    Compare(sphere, pose, sphereCore, box, Pose({0, 0, 0}, turn), boxCore, label.str(),
+                            compared);
+                    Compare(box, Pose({0, 0, 0}, turn), boxCore, sphere, pose, sphereCore,
+                            label.str() + " (box first)", compared);
+                }
+    }
+    EXPECT_GT(compared, 500);
+}
+
 TEST(CapsuleContact, CapsulesAgainstSpheresAndCapsulesAgreeWithTheGeneralSolver) {
     btCapsuleShape capsule(0.4f, 1.2f);
     btSphereShape sphere(0.3f);
@@ -175,7 +203,8 @@ TEST(CapsuleContact, CrossingCoresAreLeftToTheGeneralSolver) {
     EXPECT_FALSE(engine::detail::RoundedContact(a, centre));
     RoundedCore box = centre;
     box.kind = Kind::Box;
-    EXPECT_FALSE(engine::detail::RoundedContact(box, centre)); // no capsule side
+    box.half = {1, 1, 1};
+    EXPECT_FALSE(engine::detail::RoundedContact(box, box)); // two boxes
 }
 
 } // namespace
