@@ -29,8 +29,9 @@ struct ShapeContact {
     Vec3 normalOnB{0, 0, 0}; // unit, from b toward a
 };
 
-// Nothing for two boxes, and when the cores meet too closely for a normal (one segment crossing the
-// other, a centre on a segment, two centres together): the caller asks the general solver then.
+// Nothing for two boxes: the caller asks the general solver then. Cores that meet (one segment crossing
+// the other, a centre on a segment, two centres together) touch at the roundings' depth, along a
+// direction square to both (any, for parallel ones: the general solver's choice there is as arbitrary).
 std::optional<ShapeContact> RoundedContact(const RoundedCore& a, const RoundedCore& b);
 
 } // namespace engine::detail

@@ -78,7 +78,7 @@ void Compare(const btConvexShape& a, const btTransform& ta, const RoundedCore& c
              const btTransform& tb, const RoundedCore& cb, const std::string& label, int& compared) {
     const General general = Bullet(a, ta, b, tb);
     const auto exact = engine::detail::RoundedContact(ca, cb);
-    if (!exact) return; // cores crossing: the general solver answers those
+    ASSERT_TRUE(exact) << label;
     ++compared;
     EXPECT_NEAR(exact->distance, general.distance, 0.001f) << label;
     EXPECT_LT(AngleBetween(exact->normalOnB, general.normal), 1.0f)
@@ -192,19 +192,37 @@ TEST(CapsuleContact, CapsulesAgainstSpheresAndCapsulesAgreeWithTheGeneralSolver)
     EXPECT_GT(compared, 200);
 }
 
-TEST(CapsuleContact, CrossingCoresAreLeftToTheGeneralSolver) {
+TEST(CapsuleContact, CoresThatMeetTouchAtTheRoundingsDepthSquareToBoth) {
     btCapsuleShape capsule(0.4f, 1.2f);
-    const RoundedCore a = CapsuleCore(capsule, {0, 0, 0}, Turn(0, {1, 0, 0}));
-    const RoundedCore b = CapsuleCore(capsule, {0, 0, 0}, Turn(90, {0, 0, 1}));
-    EXPECT_FALSE(engine::detail::RoundedContact(a, b));
+    const RoundedCore upright = CapsuleCore(capsule, {0, 0, 0}, Turn(0, {1, 0, 0}));
+    const RoundedCore lying = CapsuleCore(capsule, {0, 0.3f, 0}, Turn(90, {0, 0, 1}));
     RoundedCore centre;
     centre.kind = Kind::Point;
     centre.a = {0, 0.2f, 0};
-    EXPECT_FALSE(engine::detail::RoundedContact(a, centre));
+    centre.rounding = 0.25f;
+    struct Case {
+        const char* name;
+        RoundedCore a, b;
+        float depth;
+        Vec3 axis; // the normal is square to it (and to the other core's, when crossing)
+    };
+    const Case cases[] = {
+        {"crossing capsules", upright, lying, 0.8f, {0, 1, 0}},
+        {"capsules in one place", upright, upright, 0.8f, {0, 1, 0}},
+        {"a centre on the core", upright, centre, 0.65f, {0, 1, 0}},
+        {"the core on a centre", centre, upright, 0.65f, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto contact = engine::detail::RoundedContact(c.a, c.b);
+        ASSERT_TRUE(contact) << c.name;
+        EXPECT_NEAR(contact->distance, -c.depth, 1e-5f) << c.name;
+        EXPECT_NEAR(glm::length(contact->normalOnB), 1, 1e-5f) << c.name;
+        EXPECT_NEAR(glm::dot(contact->normalOnB, c.axis), 0, 1e-5f) << c.name;
+    }
     RoundedCore box = centre;
     box.kind = Kind::Box;
     box.half = {1, 1, 1};
-    EXPECT_FALSE(engine::detail::RoundedContact(box, box)); // two boxes
+    EXPECT_FALSE(engine::detail::RoundedContact(box, box)) << "two boxes";
 }
 
 } // namespace
