@@ -48,7 +48,8 @@ TEST_F(BasementNight, WalkingInAnyDirectionNeverLeavesTheCellar) {
 }
 
 TEST_F(BasementNight, ThreeFlashesSendTheStalkerToItsHoldingPoint) {
-    SwitchOff({"Weeper", "Chaser"});
+    Clock().SetTime(12, 10, true); // the hour it comes
+    Play(Step);
     engine::GameObject& stalker = Object("Stalker");
     auto& enemy = *stalker.GetComponent<game::FlashSensitiveEnemy>();
     stalker.GetComponent<engine::NavMeshAgent>()->speed = 1.5f; // time to aim between its jumps
@@ -67,7 +68,9 @@ TEST_F(BasementNight, ThreeFlashesSendTheStalkerToItsHoldingPoint) {
 }
 
 TEST_F(BasementNight, AFlashEnragesTheWeeper) {
-    SwitchOff({"Stalker", "Chaser"});
+    Clock().SetTime(12, 30, true);
+    Play(Step);
+    SwitchOff({"Stalker"});
     auto& weeper = *Object("Weeper").GetComponent<game::FlashAggroEnemy>();
     Body().SetPosition(PositionOf("Weeper") + Vec3{0, 0, 6});
     Play(Step);
@@ -77,9 +80,9 @@ TEST_F(BasementNight, AFlashEnragesTheWeeper) {
 }
 
 TEST_F(BasementNight, TheCameramanAnswersItsButtonsAndFacesThePlayerWhenAngry) {
-    SwitchOff({"Stalker", "Weeper", "Chaser"});
     Clock().SetTime(3, 0, true); // the hour it comes
     Play(Step);
+    SwitchOff({"Stalker", "Weeper", "Chaser"});
     auto& cameraman = *Object("Cameraman").GetComponent<game::Cameraman>();
     const int slot = cameraman.CurrentSpawnIndex();
     ASSERT_GE(slot, 0);
@@ -103,6 +106,8 @@ TEST_F(BasementNight, TheCameramanAnswersItsButtonsAndFacesThePlayerWhenAngry) {
 }
 
 TEST_F(BasementNight, TheChaserReachesAPlayerWhoStandsStillAndTheNightIsLost) {
+    Clock().SetTime(2, 0, true);
+    Play(Step);
     SwitchOff({"Stalker", "Weeper"});
     auto& death = *Object("Chaser").GetComponent<game::KillNonTrigger>();
     while (!death.HasDied() && world->Time().realtimeSinceStartup < 40)
@@ -115,6 +120,8 @@ TEST_F(BasementNight, TheChaserReachesAPlayerWhoStandsStillAndTheNightIsLost) {
 }
 
 TEST_F(BasementNight, LeftDuringAKillTheCellarComesBackWithItsEnemiesAtTheirPosts) {
+    Clock().SetTime(2, 0, true);
+    Play(Step);
     SwitchOff({"Stalker", "Weeper"});
     const Vec3 post = PositionOf("Chaser");
     auto& death = *Object("Chaser").GetComponent<game::KillNonTrigger>();
@@ -130,17 +137,32 @@ TEST_F(BasementNight, LeftDuringAKillTheCellarComesBackWithItsEnemiesAtTheirPost
     EXPECT_EQ(Deaths(), 1) << "killed again on coming back";
 }
 
-TEST_F(BasementNight, TheClockSwitchesOnTheSirenAtOneAndTheCameramanAtThree) {
-    SwitchOff({"Stalker", "Weeper", "Chaser"});
-    EXPECT_EQ(world->Find("Siren"), nullptr);
-    EXPECT_EQ(world->Find("Cameraman"), nullptr);
-    Clock().SetTime(12, 59, true);
-    Play(1.2);
-    EXPECT_NE(world->Find("Siren"), nullptr);
-    EXPECT_EQ(world->Find("Cameraman"), nullptr);
-    Clock().SetTime(2, 59, true);
-    Play(1.2);
-    EXPECT_NE(world->Find("Cameraman"), nullptr);
+// The cellar wakes up over the night, each enemy at its hour, and a load past an hour brings its enemy
+// back at once; at 8 AM they all go.
+TEST_F(BasementNight, TheClockSwitchesTheEnemiesOnAtTheirHoursAndOffAtEight) {
+    struct Hour {
+        int hour, minute;
+        const char* comes;
+    };
+    const Hour hours[] = {
+        {12, 10, "Stalker"}, {12, 30, "Weeper"}, {1, 0, "Siren"}, {2, 0, "Chaser"}, {3, 0, "Cameraman"}};
+    for (const char* name : {"Stalker", "Weeper", "Siren", "Chaser", "Cameraman"})
+        EXPECT_EQ(world->Find(name), nullptr) << name << " is up at midnight";
+    for (const Hour& h : hours) {
+        // A minute before its hour.
+        if (h.minute > 0)
+            Clock().SetTime(h.hour, h.minute - 1, true);
+        else
+            Clock().SetTime(h.hour == 1 ? 12 : h.hour - 1, 59, true);
+        Play(Step);
+        EXPECT_EQ(world->Find(h.comes), nullptr) << h.comes;
+        Play(1.2);
+        EXPECT_NE(world->Find(h.comes), nullptr) << h.comes;
+    }
+    Clock().SetTime(8, 0, true);
+    Play(Step);
+    for (const char* name : {"Stalker", "Weeper", "Siren", "Chaser", "Cameraman"})
+        EXPECT_EQ(world->Find(name), nullptr) << name << " is up at 8 AM";
 }
 
 TEST_F(BasementNight, SkippingTheCallMovesTheClockToHalfPastTwelveAndSilencesThePhone) {
