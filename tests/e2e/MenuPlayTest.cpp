@@ -5,6 +5,9 @@
 
 #include "engine/platform/Application.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "game/menus/SettingsMenu.h"
 #include "game/player/HorrorPlayerController.h"
 #include "game/progression/MoneyManager.h"
 #include "game/progression/PlayerUpgrades.h"
@@ -164,11 +167,31 @@ TEST_P(ShopToEveryScene, ASpeedUpgradeBoughtInTheShopReachesThePlayerInEveryScen
         ASSERT_NE(player, nullptr);
         EXPECT_FLOAT_EQ(player->upgradeSpeedBonus, 0.5f);
     }
-    // A program started afresh reads the bought upgrade from its file in a scene it loads first.
-    RestartProgram();
-    Load("Trial");
-    Play(Step * 2);
-    EXPECT_FLOAT_EQ(Object("Player").GetComponent<game::HorrorPlayerController>()->upgradeSpeedBonus, 0.5f);
+    // A program started afresh reads the bought upgrade from its file in whichever scene it loads first.
+    for (const char* scene : {"Office", "LivingRoom", "Trial"}) {
+        SCOPED_TRACE(scene);
+        RestartProgram();
+        Load(scene);
+        Play(Step * 2);
+        EXPECT_FLOAT_EQ(Object("Player").GetComponent<game::HorrorPlayerController>()->upgradeSpeedBonus,
+                        0.5f);
+    }
+}
+
+// The settings panel of the scenes with a player reaches that player at once, not at the next load.
+TEST_F(GameRun, TheSettingsPanelReachesThePlayerOfTheLivingRoomAndTheTrial) {
+    for (const char* scene : {"LivingRoom", "Trial"}) {
+        SCOPED_TRACE(scene);
+        Load(scene);
+        Play(Step * 2);
+        auto& player = *Object("Player").GetComponent<game::HorrorPlayerController>();
+        auto& settings = *Object("Settings").GetComponent<game::SettingsMenu>();
+        settings.sensitivitySlider->SetValue(0.5f);
+        EXPECT_FLOAT_EQ(player.mouseSensitivity, 0.5f);
+        settings.controllerModeToggle->SetIsOn(true);
+        EXPECT_TRUE(player.controllerMode);
+        settings.controllerModeToggle->SetIsOn(false);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointers, ShopToEveryScene, ::testing::Values(Pointer::Mouse, Pointer::Finger),
