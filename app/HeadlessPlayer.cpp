@@ -87,8 +87,8 @@ std::string GameState(int deaths) {
 
 std::optional<NightTeller::Reading> NightTeller::Read(engine::World& world) {
     if (const WorldTimer* timer = WorldTimer::Instance.Get())
-        return Reading{timer->CurrentDay(), timer->CurrentHour(), timer->CurrentMinute(),
-                       timer->CurrentIsAM()};
+        return Reading{timer->CurrentDay(), static_cast<int>(timer->dayCycles.size()), timer->CurrentHour(),
+                       timer->CurrentMinute(), timer->CurrentIsAM()};
     // The older clock has no Instance: look for it once per scene (again when a reload replaced it).
     const std::string& scene = world.Scenes().GetActiveSceneName();
     if (!older && (!searched || scene != searchedScene)) {
@@ -99,7 +99,7 @@ std::optional<NightTeller::Reading> NightTeller::Read(engine::World& world) {
             older = found.front();
     }
     if (const game::GrellTimer* timer = older.Get())
-        return Reading{-1, timer->CurrentHour(), timer->CurrentMinute(), timer->CurrentIsAM()};
+        return Reading{-1, 0, timer->CurrentHour(), timer->CurrentMinute(), timer->CurrentIsAM()};
     return std::nullopt;
 }
 
@@ -116,7 +116,10 @@ std::vector<std::string> NightTeller::Observe(engine::World& world) {
         std::string line;
         if (last && now->night > last->night && last->night >= 0)
             line = NightName(last->night) + " is over; ";
-        line += (night.empty() ? "the night" : night) + " begins at " + clock + state;
+        if (now->night >= now->nights && now->night >= 0)
+            line += "that was the last night" + state; // the clock stands at the end of it
+        else
+            line += (night.empty() ? "the night" : night) + " begins at " + clock + state;
         lines.push_back(line);
     } else if (last->hour != now->hour || last->am != now->am) {
         lines.push_back((night.empty() ? "" : night + ", ") + clock + state);

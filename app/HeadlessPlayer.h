@@ -45,6 +45,7 @@ public:
 private:
     struct Reading {
         int night = -1; // -1 for the older clock, which keeps no nights
+        int nights = 0; // how many the night clock has
         int hour = 0;
         int minute = 0;
         bool am = true;

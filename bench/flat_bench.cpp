@@ -8,6 +8,7 @@
 // `colliders`. A table of all runs is printed at the end.
 #include "bench/Baseline.h"
 #include "bench/BusyScene.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -61,6 +62,9 @@ protected:
 private:
     float angle = 0;
 };
+
+const bool chaserRegistered = engine::RegisterComponent<Chaser>("BenchChaser");
+const bool wandererRegistered = engine::RegisterComponent<Wanderer>("BenchWanderer");
 
 struct Office {
     engine::World world;
@@ -121,13 +125,6 @@ struct Office {
     int Colliders() { return static_cast<int>(world.FindObjectsOfType<engine::Collider>().size()); }
 };
 
-Office& OfficeOf(int rooms) {
-    static std::map<int, std::unique_ptr<Office>> offices; // generating and baking 40 x 40 takes seconds
-    auto& office = offices[rooms];
-    if (!office) office = std::make_unique<Office>(rooms);
-    return *office;
-}
-
 struct Row {
     double us = 0, perAgent = 0;
     int colliders = 0;
@@ -147,7 +144,9 @@ Table table;
 void BM_FilledOffice(benchmark::State& state) {
     const bench::QuietLog quiet;
     const int rooms = static_cast<int>(state.range(0)), count = static_cast<int>(state.range(1));
-    Office& office = OfficeOf(rooms);
+    // Made afresh for each run (the generated office is the same): a world kept in a static would be
+    // torn down after the engine's own statics at exit.
+    Office office(rooms);
     if (!office.error.empty()) {
         state.SkipWithError(office.error.c_str());
         return;

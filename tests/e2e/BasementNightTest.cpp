@@ -2,6 +2,7 @@
 // Weeper, the Cameraman's buttons, the Chaser that ends the night, and the clock's switched-on enemies.
 #include "NightScene.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/clocks/GrellTimer.h"
 #include "game/defences/CameraFlash.h"
@@ -113,6 +114,22 @@ TEST_F(BasementNight, TheChaserReachesAPlayerWhoStandsStillAndTheNightIsLost) {
     EXPECT_FALSE(world->Prefs().HasKey(game::GrellTimer::HOUR_KEY)) << "the lost night was kept";
 }
 
+TEST_F(BasementNight, LeftDuringAKillTheCellarComesBackWithItsEnemiesAtTheirPosts) {
+    SwitchOff({"Stalker", "Weeper"});
+    const Vec3 post = PositionOf("Chaser");
+    auto& death = *Object("Chaser").GetComponent<game::KillNonTrigger>();
+    while (!death.HasDied() && world->Time().realtimeSinceStartup < 40)
+        Play(Step);
+    ASSERT_TRUE(death.HasDied());
+    Play(2.5);           // the older clock saves meanwhile, the Chaser at the player's side
+    Load("NewMainMenu"); // before the death's ending clears the store
+    Load("Basement");
+    Play(Step);
+    EXPECT_LT(Distance(PositionOf("Chaser"), post), 0.5f);
+    Play(3);
+    EXPECT_EQ(Deaths(), 1) << "killed again on coming back";
+}
+
 TEST_F(BasementNight, TheClockSwitchesOnTheSirenAtOneAndTheCameramanAtThree) {
     SwitchOff({"Stalker", "Weeper", "Chaser"});
     EXPECT_EQ(world->Find("Siren"), nullptr);
@@ -124,6 +141,17 @@ TEST_F(BasementNight, TheClockSwitchesOnTheSirenAtOneAndTheCameramanAtThree) {
     Clock().SetTime(2, 59, true);
     Play(1.2);
     EXPECT_NE(world->Find("Cameraman"), nullptr);
+}
+
+TEST_F(BasementNight, SkippingTheCallMovesTheClockToHalfPastTwelveAndSilencesThePhone) {
+    SwitchOff({"Stalker", "Weeper", "Chaser"});
+    Play(2);
+    Press("Phone UI/Skip");
+    Play(Step);
+    EXPECT_EQ(Clock().CurrentHour(), 12);
+    EXPECT_EQ(Clock().CurrentMinute(), 30);
+    EXPECT_FALSE(Object("Phone").GetComponent<engine::AudioSource>()->IsPlaying());
+    EXPECT_EQ(world->Find("Phone UI/Skip"), nullptr);
 }
 
 TEST_F(BasementNight, UpgradesBoughtInTheShopReachThePlayerHere) {

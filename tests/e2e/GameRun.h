@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 namespace e2e {
 
 class GameRun : public ::testing::Test {
@@ -29,8 +31,10 @@ protected:
 
     GameRun() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps apart the runs of other checkouts on the same machine.
         data = std::filesystem::temp_directory_path() /
-               ("afterhours-e2e-" + std::string(test->test_suite_name()) + "-" + test->name());
+               ("afterhours-e2e-" + std::string(test->test_suite_name()) + "-" + test->name() + "-" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(data);
         StartProgram();
     }
