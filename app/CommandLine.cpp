@@ -139,6 +139,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     screenshotCommand->add_option("--data", shot.dataFolder,
                                   "the persistent data folder (default: a fresh one)");
     AddSizeOption(*screenshotCommand, shot.width, shot.height);
+    screenshotCommand->add_option("--audio-out", shot.audioOut,
+                                  "write the played seconds' sound to this WAV file");
 
     CLI::App* bakeCommand = app.add_subcommand(
         "bake", "bake the navigation mesh of SCENE (default: every shipped scene) into scenes/navmesh/");

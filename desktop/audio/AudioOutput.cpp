@@ -19,6 +19,8 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
 } // namespace
 
 bool StartAudioDevice(engine::World& world) {
+    // A recording (--audio-out) keeps the sound: the session is written, not heard.
+    if (world.GetSystem<engine::Audio>().GetBackend()) return false;
     std::string why;
     auto mixer = OpenAlMixer::OpenDevice(why);
     if (!mixer) {

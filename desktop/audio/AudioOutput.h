@@ -16,7 +16,8 @@ namespace desktop {
 class OpenAlMixer;
 
 // Plays the world's sound on the default output device for the rest of the world's life. With no device,
-// one warning line and the game runs silent; returns whether a device plays.
+// one warning line and the game runs silent; returns whether a device plays. Does nothing when the world
+// already has a sound output (a recording started first).
 bool StartAudioDevice(engine::World& world);
 
 // Records the world's sound from now on, 48 kHz stereo, in step with the frames. False with `error` set
