@@ -4,9 +4,8 @@
 // target every half second (staggered). The cost of an agent should stay flat as agents are added, and
 // the empty office's frame should not grow with the office beyond its colliders' broad phase.
 //
-// Counters: `us` per frame, `us_per_agent` (the frame less the empty office's frame, over the agents),
+// Counters: `us` of CPU per frame, `us_per_agent` (the frame less the empty office's frame, over the agents),
 // `colliders`. A table of all runs is printed at the end.
-#include "bench/Baseline.h"
 #include "bench/BusyScene.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
@@ -20,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <utility>
@@ -152,9 +152,18 @@ void BM_FilledOffice(benchmark::State& state) {
         return;
     }
     office.SetAgents(count);
+    // CPU time of this thread: the machine is shared, and wall time there counts the other programs.
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     double seconds = 0;
-    for (auto _ : state)
-        seconds += bench::SecondsOf([&] { office.world.StepFrames(1, FrameStep); });
+    for (auto _ : state) {
+        const double start = cpu();
+        office.world.StepFrames(1, FrameStep);
+        seconds += cpu() - start;
+    }
     const double us = seconds / static_cast<double>(state.iterations()) * 1e6;
     Row& row = table.rows[{rooms, count}];
     row.us = us;
