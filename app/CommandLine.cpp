@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -31,6 +32,22 @@ const CLI::Validator PlaySeconds(
         return std::string();
     },
     "SECONDS in (0 - 31536000]");
+
+// A picture size "WxH" in pixels, each side 1 to 8192.
+CLI::Option* AddSizeOption(CLI::App& command, int& width, int& height) {
+    return command.add_option_function<std::string>(
+        "--size",
+        [&width, &height](const std::string& text) {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+                w < 1 || h < 1 || w > 8192 || h > 8192)
+                throw CLI::ValidationError("--size", text + " is not a size WxH of 1 to 8192 pixels a side");
+            width = w;
+            height = h;
+        },
+        "the picture's size in pixels, WxH");
+}
 
 } // namespace
 
@@ -89,6 +106,26 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     generateCommand->add_option("--out", generate.out, "the scene file to write")->required();
     generateCommand->add_option("--map", generate.map, "also draw the layout from above into this PNG file");
 
+    ScreenshotOptions& shot = line.screenshot;
+    CLI::App* screenshotCommand = app.add_subcommand(
+        "screenshot", "play SCENE headless for a while, then draw one frame offscreen into a PNG");
+    screenshotCommand->add_option("scene", shot.scene, "the scene to draw")->required();
+    screenshotCommand->add_option("--out", shot.out, "the PNG file to write")->required();
+    screenshotCommand->add_option("--seconds", shot.seconds, "game seconds to play first (unscaled)")
+        ->check(NotNaN)
+        ->check(CLI::Range(0.0, PlayOptions::MaxSeconds));
+    screenshotCommand->add_option("--input", shot.inputScript, "an input script to feed the devices (JSON)");
+    screenshotCommand->add_option_function<std::uint32_t>(
+        "--seed", [&shot](std::uint32_t seed) { shot.seed = seed; },
+        "fix the global random generator's seed");
+    screenshotCommand->add_option("--data", shot.dataFolder,
+                                  "the persistent data folder (default: a fresh one)");
+    AddSizeOption(*screenshotCommand, shot.width, shot.height);
+
+    CLI::App* bakeCommand = app.add_subcommand(
+        "bake", "bake the navigation mesh of SCENE (default: every shipped scene) into scenes/navmesh/");
+    bakeCommand->add_option("scene", line.bake.scene, "the scene to bake");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -104,6 +141,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         line.command = Command::Play;
     else if (generateCommand->parsed())
         line.command = Command::Generate;
+    else if (screenshotCommand->parsed())
+        line.command = Command::Screenshot;
+    else if (bakeCommand->parsed())
+        line.command = Command::Bake;
     else
         line.exitStatus = 2;
     return line;

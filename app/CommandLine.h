@@ -2,20 +2,24 @@
 // running anything, so that the program and the fuzz target share one parser.
 #pragma once
 
+#include "app/Bake.h"
 #include "app/Generate.h"
 #include "app/HeadlessPlayer.h"
+#include "app/Screenshot.h"
 
 #include <iosfwd>
 
 namespace app {
 
-enum class Command { None, Play, Generate };
+enum class Command { None, Play, Generate, Screenshot, Bake };
 
 struct CommandLine {
     Command command = Command::None;
-    PlayOptions play;         // when command is Play
-    GenerateOptions generate; // when command is Generate
-    int exitStatus = 0;       // when command is None: 0 after --help, 2 after a bad command line
+    PlayOptions play;             // when command is Play
+    GenerateOptions generate;     // when command is Generate
+    ScreenshotOptions screenshot; // when command is Screenshot
+    BakeOptions bake;             // when command is Bake
+    int exitStatus = 0;           // when command is None: 0 after --help, 2 after a bad command line
 };
 
 // Help goes to `out`, the message about a bad command line to `err`. Never throws.

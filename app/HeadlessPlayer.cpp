@@ -9,6 +9,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
+#include "game/clocks/GrellTimer.h"
 #include "game/clocks/WorldTimer.h"
 #include "game/defences/PowerManager.h"
 #include "game/defences/TemperatureManager.h"
@@ -37,11 +38,34 @@ void PrintLine(const engine::LogLine& line) {
     std::printf("[%9.3f] %s%s\n", line.gameTime, level, line.text.c_str());
 }
 
-std::string ClockOf(const WorldTimer& timer) {
+std::string ClockOf(int hour, int minute, bool am) {
     char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d %s", timer.CurrentHour(), timer.CurrentMinute(),
-                  timer.CurrentIsAM() ? "AM" : "PM");
+    std::snprintf(text, sizeof text, "%d:%02d %s", hour, minute, am ? "AM" : "PM");
     return text;
+}
+
+std::string ClockOf(const WorldTimer& timer) {
+    return ClockOf(timer.CurrentHour(), timer.CurrentMinute(), timer.CurrentIsAM());
+}
+
+std::string NightName(int night) {
+    return "night " + std::to_string(night + 1);
+}
+
+// Power and temperature, for the hour lines and the summary.
+std::string Readings() {
+    std::string readings;
+    char number[64];
+    if (PowerManager* power = PowerManager::Instance.Get()) {
+        std::snprintf(number, sizeof number, "power %.1f%s, ", power->power,
+                      power->IsPowerOut() ? " (out)" : "");
+        readings += number;
+    }
+    if (TemperatureManager* temperature = TemperatureManager::Instance.Get()) {
+        std::snprintf(number, sizeof number, "temperature %.1f C, ", temperature->currentTemperature);
+        readings += number;
+    }
+    return readings;
 }
 
 // The state of the game as the run ends, for the summary's second line.
@@ -51,16 +75,7 @@ std::string GameState(int deaths) {
         state += "night " + std::to_string(timer->CurrentDay() + 1) + ", clock " + ClockOf(*timer) + ", ";
     else
         state += "no night clock, ";
-    char number[64];
-    if (PowerManager* power = PowerManager::Instance.Get()) {
-        std::snprintf(number, sizeof number, "power %.1f%s, ", power->power,
-                      power->IsPowerOut() ? " (out)" : "");
-        state += number;
-    }
-    if (TemperatureManager* temperature = TemperatureManager::Instance.Get()) {
-        std::snprintf(number, sizeof number, "temperature %.1f C, ", temperature->currentTemperature);
-        state += number;
-    }
+    state += Readings();
     if (MoneyManager* money = MoneyManager::Instance.Get())
         state += "money " + std::to_string(money->CurrentMoney()) + ", ";
     state += deaths == 0 ? "alive" : "dead " + std::to_string(deaths) + (deaths == 1 ? " time" : " times");
@@ -69,7 +84,50 @@ std::string GameState(int deaths) {
 
 } // namespace
 
-int Play(const PlayOptions& options) {
+std::optional<NightTeller::Reading> NightTeller::Read(engine::World& world) {
+    if (const WorldTimer* timer = WorldTimer::Instance.Get())
+        return Reading{timer->CurrentDay(), static_cast<int>(timer->dayCycles.size()), timer->CurrentHour(),
+                       timer->CurrentMinute(), timer->CurrentIsAM()};
+    // The older clock has no Instance: look for it once per scene (again when a reload replaced it).
+    const std::string& scene = world.Scenes().GetActiveSceneName();
+    if (!older && (!searched || scene != searchedScene)) {
+        searched = true;
+        searchedScene = scene;
+        if (const std::vector<game::GrellTimer*> found = world.FindObjectsOfType<game::GrellTimer>();
+            !found.empty())
+            older = found.front();
+    }
+    if (const game::GrellTimer* timer = older.Get())
+        return Reading{-1, 0, timer->CurrentHour(), timer->CurrentMinute(), timer->CurrentIsAM()};
+    return std::nullopt;
+}
+
+std::vector<std::string> NightTeller::Observe(engine::World& world) {
+    std::vector<std::string> lines;
+    const std::optional<Reading> now = Read(world);
+    if (!now) return lines;
+    const std::string clock = ClockOf(now->hour, now->minute, now->am);
+    std::string readings = Readings();
+    if (readings.size() >= 2) readings.resize(readings.size() - 2); // the last ", "
+    const std::string state = readings.empty() ? "" : ": " + readings;
+    const std::string night = now->night < 0 ? "" : NightName(now->night);
+    if (!last || last->night != now->night) {
+        std::string line;
+        if (last && now->night > last->night && last->night >= 0)
+            line = NightName(last->night) + " is over; ";
+        if (now->night >= now->nights && now->night >= 0)
+            line += "that was the last night" + state; // the clock stands at the end of it
+        else
+            line += (night.empty() ? "the night" : night) + " begins at " + clock + state;
+        lines.push_back(line);
+    } else if (last->hour != now->hour || last->am != now->am) {
+        lines.push_back((night.empty() ? "" : night + ", ") + clock + state);
+    }
+    last = now;
+    return lines;
+}
+
+int Play(const PlayOptions& options, FrameHost* host) {
     engine::InputScript script;
     if (!options.inputScript.empty()) {
         if (engine::InputScriptStatus loaded = script.LoadFile(options.inputScript); !loaded) {
@@ -104,11 +162,18 @@ int Play(const PlayOptions& options) {
             const float step = static_cast<float>(options.step);
             double elapsed = 0;
             std::uint64_t frames = 0;
+            NightTeller teller;
             while (elapsed + 1e-9 < options.seconds && !world.App().quitRequested) {
-                script.Apply(world);
-                world.Step(step);
-                elapsed += step;
+                if (host) {
+                    if (!host->Frame(world, script)) break;
+                } else {
+                    script.Apply(world);
+                    world.Step(step);
+                }
+                elapsed += world.Time().unscaledDeltaTime;
                 ++frames;
+                for (const std::string& line : teller.Observe(world))
+                    std::printf("[%9.3f] %s\n", world.Time().time, line.c_str());
             }
             if (engine::IoResult saved = world.Prefs().Save(); !saved)
                 engine::Log::Error("Preferences not saved: " + saved.error);

@@ -1,11 +1,21 @@
 // The headless player: runs the game from a scene at a fixed frame step, as fast as the machine goes,
-// printing each log line with its game time and a summary at the end: the scene, the night and its clock,
-// power, temperature, money, whether the player died, and the files in the data folder.
+// printing each log line with its game time, a line at each in-game hour and at each night's end, and a
+// summary at the end: the scene, the night and its clock, power, temperature, money, whether the player
+// died, and the files in the data folder.
 #pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "game/clocks/GrellTimer.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+namespace engine {
+class InputScript;
+}
 
 namespace app {
 
@@ -22,7 +32,42 @@ struct PlayOptions {
     static constexpr double MaxSeconds = 365.0 * 24 * 60 * 60;
 };
 
+// Tells the night as it is played, so that the output alone shows a night played and survived: a line
+// when a night clock is first seen and at each new in-game hour, with the clock, power and temperature,
+// and one when a night ends and the next begins. A death's rewind to the start of the hour, and the
+// reload after it, tell nothing new.
+class NightTeller {
+public:
+    // After each frame: the lines that the frame brought, without their time.
+    std::vector<std::string> Observe(engine::World& world);
+
+private:
+    struct Reading {
+        int night = -1; // -1 for the older clock, which keeps no nights
+        int nights = 0; // how many the night clock has
+        int hour = 0;
+        int minute = 0;
+        bool am = true;
+    };
+    std::optional<Reading> Read(engine::World& world);
+
+    std::optional<Reading> last;
+    engine::Ref<game::GrellTimer> older; // found once per scene; the night clock has an Instance
+    std::string searchedScene;
+    bool searched = false;
+};
+
+// Drives the frames of a run in place of the fixed-step loop (the window player does).
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+    // One frame: feed the devices (the run's script first), then step the world. False ends the run
+    // before the frame.
+    virtual bool Frame(engine::World& world, engine::InputScript& script) = 0;
+};
+
 // The process exit status: 0 after a run, 2 when it cannot start (unknown scene, unreadable file).
-int Play(const PlayOptions& options);
+// Without a host, frames of `options.step` are played as fast as the machine goes.
+int Play(const PlayOptions& options, FrameHost* host = nullptr);
 
 } // namespace app

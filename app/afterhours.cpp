@@ -1,4 +1,5 @@
-// The command-line programs: the headless player ("play") and the office generator ("generate").
+// The command-line programs: the player ("play"), the office generator ("generate"), the
+// screenshot ("screenshot") and the navigation bake ("bake").
 #include "app/CommandLine.h"
 
 #include <iostream>
@@ -10,6 +11,10 @@ int main(int argc, char** argv) {
         return app::Play(line.play);
     case app::Command::Generate:
         return app::Generate(line.generate);
+    case app::Command::Screenshot:
+        return app::Screenshot(line.screenshot);
+    case app::Command::Bake:
+        return app::Bake(line.bake);
     case app::Command::None:
         break;
     }

@@ -17,15 +17,6 @@
 namespace engine {
 namespace {
 
-std::filesystem::path DefaultScenesRoot() {
-    if (const char* env = std::getenv("AFTERHOURS_SCENES"); env && *env) return env;
-#ifdef AFTERHOURS_SOURCE_DIR
-    return std::filesystem::path(AFTERHOURS_SOURCE_DIR) / "scenes";
-#else
-    return "scenes";
-#endif
-}
-
 std::filesystem::path MakeTemporaryFolder() {
     static std::atomic<int> counter{0};
     std::filesystem::path folder = std::filesystem::temp_directory_path() /
@@ -49,6 +40,15 @@ private:
 };
 
 } // namespace
+
+std::filesystem::path World::DefaultScenesRoot() {
+    if (const char* env = std::getenv("AFTERHOURS_SCENES"); env && *env) return env;
+#ifdef AFTERHOURS_SOURCE_DIR
+    return std::filesystem::path(AFTERHOURS_SOURCE_DIR) / "scenes";
+#else
+    return "scenes";
+#endif
+}
 
 World::World(WorldOptions options) {
     scenesRoot = options.scenesRoot.empty() ? DefaultScenesRoot() : options.scenesRoot;

@@ -131,6 +131,9 @@ public:
     PreferenceStore& Prefs() { return *prefs; }
     Application& App() { return *application; }
     const std::filesystem::path& ScenesRoot() const { return scenesRoot; }
+    // Where a world finds the scenes when its options name no folder: $AFTERHOURS_SCENES, else the
+    // source tree's scenes/.
+    static std::filesystem::path DefaultScenesRoot();
     // Moves on whenever any transform changes, so services can tell when to re-read poses.
     std::uint64_t TransformEpoch() const { return transformEpoch; }
 

@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/platform/Application.h"
+
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
 
@@ -57,6 +59,9 @@ void Input::QueueTrigger(Side side, float value) {
 void Input::QueueTouch(int touchId, Vec2 position, TouchPhase phase) {
     queued.emplace_back(TouchEvent{touchId, position, phase});
 }
+void Input::QueueScreenSize(int width, int height) {
+    queued.emplace_back(ScreenEvent{width, height});
+}
 void Input::QueueClick(std::string objectPath) {
     queuedClicks.push_back(std::move(objectPath));
 }
@@ -103,6 +108,11 @@ void Input::ApplyQueued(const QueuedEvent& event) {
                 if (gamepadPresent) gamepad.SetTrigger(e.side, e.value);
             } else if constexpr (std::is_same_v<E, TouchEvent>) {
                 if (touchscreenPresent) touchscreen.Apply(e.touchId, e.position, e.phase);
+            } else if constexpr (std::is_same_v<E, ScreenEvent>) {
+                if (e.width >= 1 && e.height >= 1) {
+                    world.App().screenWidth = e.width;
+                    world.App().screenHeight = e.height;
+                }
             }
         },
         event);

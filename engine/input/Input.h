@@ -1,5 +1,5 @@
 // The input service: the devices the game polls, each present or absent, and the queue through which
-// tests, input scripts (and later a window) drive them. Everything queued since the last frame is applied
+// tests, input scripts and the window drive them. Everything queued since the last frame is applied
 // in order at the start of the next frame (frame step 1); then the UI event system dispatches the mouse's
 // left button and the touches as pointer events.
 //
@@ -47,6 +47,8 @@ public:
     void QueueStick(Side side, Vec2 value);
     void QueueTrigger(Side side, float value);
     void QueueTouch(int touchId, Vec2 position, TouchPhase phase);
+    // The window's new size in pixels (Application's screen width and height); sizes below 1 are ignored.
+    void QueueScreenSize(int width, int height);
     // A click (down, up, click) on the UI control at an object path ("Canvas/Panel/Play"), delivered in the
     // pointer step of the next frame. An unknown path is a warning.
     void QueueClick(std::string objectPath);
@@ -89,8 +91,13 @@ private:
         Vec2 position;
         TouchPhase phase;
     };
-    using QueuedEvent = std::variant<KeyEvent, MouseMoveEvent, MousePositionEvent, MouseButtonEvent,
-                                     MouseScrollEvent, PadButtonEvent, StickEvent, TriggerEvent, TouchEvent>;
+    struct ScreenEvent {
+        int width;
+        int height;
+    };
+    using QueuedEvent =
+        std::variant<KeyEvent, MouseMoveEvent, MousePositionEvent, MouseButtonEvent, MouseScrollEvent,
+                     PadButtonEvent, StickEvent, TriggerEvent, TouchEvent, ScreenEvent>;
 
     void ApplyQueued(const QueuedEvent& event);
 

@@ -144,9 +144,12 @@ std::optional<Device> DeviceByName(std::string_view n) {
     return std::nullopt;
 }
 
-constexpr std::array<const char*, 14> Actions = {
-    "key",     "tap",        "mouse", "mousePosition", "mouseButton", "mouseClick", "scroll",
-    "gamepad", "gamepadTap", "stick", "trigger",       "touch",       "device",     "click"};
+constexpr std::array<const char*, 15> Actions = {
+    "key",        "tap",   "mouse",   "mousePosition", "mouseButton", "mouseClick", "scroll", "gamepad",
+    "gamepadTap", "stick", "trigger", "touch",         "device",      "click",      "screen"};
+
+// Larger than any display; keeps the screen's pixel arithmetic far from overflow.
+constexpr float MaxScreenSide = 16384;
 
 } // namespace
 
@@ -266,6 +269,15 @@ InputScriptStatus InputScript::LoadText(std::string_view text, std::string_view 
                         break;
                     }
                 };
+        } else if (r.Has("screen")) {
+            if (const auto size = r.Pair("screen")) {
+                if (size->x != std::floor(size->x) || size->y != std::floor(size->y) || size->x < 1 ||
+                    size->y < 1 || size->x > MaxScreenSide || size->y > MaxScreenSide)
+                    r.Fail("\"screen\" must be [width, height] in whole pixels, 1 to 16384");
+                event.apply = [w = static_cast<int>(size->x), h = static_cast<int>(size->y)](Input& in) {
+                    in.QueueScreenSize(w, h);
+                };
+            }
         } else if (r.Has("click")) {
             if (const auto path = r.String("click")) {
                 if (path->empty()) r.Fail("\"click\" needs an object path");

@@ -29,6 +29,7 @@
 //   {"t": 5, "device": "Gamepad", "present": true}        connect or disconnect "Keyboard", "Mouse",
 //                                                         "Gamepad", "Touchscreen"
 //   {"t": 6, "click": "Canvas/Menu/Play"}                 click the UI control at an object path
+//   {"t": 0, "screen": [1280, 720]}                       the window's size in pixels (a resize)
 // An unknown key, a missing or mistyped value or an unknown name makes the whole file fail to load with a
 // message naming the event.
 #pragma once

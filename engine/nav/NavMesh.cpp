@@ -8,8 +8,12 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/scene/Project.h"
+#include "engine/scene/SceneManager.h"
 
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -19,6 +23,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <string>
@@ -235,14 +242,16 @@ struct NavMesh::Impl {
         std::vector<unsigned char> builtAreas;    // the carved areas the tile in the mesh was built from
         bool built = false;                       // builtAreas holds the last build's input
         int polygons = 0;                         // in the Detour mesh now
+        bool fieldReady = false; // a tile taken from a stored mesh rasterises its field when first carved
+        std::vector<unsigned char> createdData; // the Detour tile as built, when kept for storing
     };
 
     rcContext context{false};
     rcConfig config{};
     int tilesX = 0, tilesZ = 0;
     int maxPolygonsPerTile = 0;
-    std::vector<Tile> tiles;      // row by row
-    std::vector<WorldBox> carves; // the obstacles cut into the current mesh
+    std::vector<Tile> tiles;                  // row by row
+    std::vector<WorldBox> carves;             // the obstacles cut into the current mesh
     std::vector<Footprint> changedFootprints; // kept for Recarve, which runs in every frame of a slide
     struct ObstacleState {
         const NavMeshObstacle* obstacle;
@@ -256,6 +265,13 @@ struct NavMesh::Impl {
     std::vector<ObstacleState> lookStates;
     std::vector<WorldBox> lookCarves;
     int polygonTotal = 0;
+    // The walkable geometry as rasterised (lowered by a hair), kept for fields built later.
+    std::vector<float> lowered;
+    std::vector<int> soupTriangles;
+    std::vector<std::array<float, 4>> triangleBounds; // each triangle's x/z bounds
+    std::vector<int> picked;
+    bool keepTileData = false;
+    std::uint64_t key = 0; // of the geometry and settings the mesh was made from
     RecastPtr<dtNavMesh> mesh;
     RecastPtr<dtNavMeshQuery> query;
     dtQueryFilter filter;
@@ -265,6 +281,9 @@ struct NavMesh::Impl {
 
     void Clear() {
         tiles.clear();
+        lowered.clear();
+        soupTriangles.clear();
+        triangleBounds.clear();
         carves.clear();
         seenEpoch = 0;
         seenStates.clear();
@@ -274,6 +293,14 @@ struct NavMesh::Impl {
     }
 
     bool Build(const TriangleSoup& soup, const NavMeshSettings& s) {
+        if (!Configure(soup, s)) return false;
+        for (Tile& tile : tiles)
+            if (!BuildField(tile)) return false;
+        return true;
+    }
+
+    // The grid, the tiles' bounds and an empty Detour mesh, from the geometry's bounds.
+    bool Configure(const TriangleSoup& soup, const NavMeshSettings& s) {
         rcConfig& c = config;
         c = rcConfig{};
         c.cs = s.cellSize;
@@ -297,7 +324,8 @@ struct NavMesh::Impl {
         // Recast rounds a surface up to the next cell. Cells on whole multiples of the cell height, and
         // the geometry lowered by a hair, keep a floor at such a height (y = 0, say) exactly where it is.
         c.bmin[1] = std::floor(c.bmin[1] / c.ch) * c.ch - c.ch;
-        std::vector<float> lowered = soup.vertices;
+        lowered = soup.vertices;
+        soupTriangles = soup.triangles;
         for (std::size_t i = 1; i < lowered.size(); i += 3)
             lowered[i] -= c.ch * 0.02f;
         for (float v : {c.bmin[0], c.bmin[1], c.bmin[2], c.bmax[0], c.bmax[1], c.bmax[2]}) {
@@ -339,7 +367,7 @@ struct NavMesh::Impl {
 
         // Each triangle's x/z bounds, so that a tile rasterises only what reaches it.
         const std::size_t triangleCount = soup.triangles.size() / 3;
-        std::vector<std::array<float, 4>> triangleBounds(triangleCount);
+        triangleBounds.assign(triangleCount, {});
         for (std::size_t t = 0; t < triangleCount; ++t) {
             auto& b = triangleBounds[t];
             b = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
@@ -353,7 +381,6 @@ struct NavMesh::Impl {
         const float tileWorld = static_cast<float>(c.tileSize) * c.cs,
                     border = static_cast<float>(c.borderSize) * c.cs;
         tiles.resize(static_cast<std::size_t>(tilesX * tilesZ));
-        std::vector<int> picked;
         for (int z = 0; z < tilesZ; ++z) {
             for (int x = 0; x < tilesX; ++x) {
                 Tile& tile = tiles[static_cast<std::size_t>(z * tilesX + x)];
@@ -364,17 +391,21 @@ struct NavMesh::Impl {
                 tile.bmax[0] = c.bmin[0] + static_cast<float>(x + 1) * tileWorld + border;
                 tile.bmax[1] = c.bmax[1];
                 tile.bmax[2] = c.bmin[2] + static_cast<float>(z + 1) * tileWorld + border;
-                picked.clear();
-                for (std::size_t t = 0; t < triangleCount; ++t) {
-                    const auto& b = triangleBounds[t];
-                    if (b[0] <= tile.bmax[0] && b[2] >= tile.bmin[0] && b[1] <= tile.bmax[2] &&
-                        b[3] >= tile.bmin[2])
-                        picked.insert(picked.end(), &soup.triangles[t * 3], &soup.triangles[t * 3] + 3);
-                }
-                if (!picked.empty() && !BuildTileField(tile, lowered, picked)) return false;
             }
         }
         return true;
+    }
+
+    // Rasterises the triangles that reach the tile; no field when none does.
+    bool BuildField(Tile& tile) {
+        tile.fieldReady = true;
+        picked.clear();
+        for (std::size_t t = 0; t < triangleBounds.size(); ++t) {
+            const auto& b = triangleBounds[t];
+            if (b[0] <= tile.bmax[0] && b[2] >= tile.bmin[0] && b[1] <= tile.bmax[2] && b[3] >= tile.bmin[2])
+                picked.insert(picked.end(), &soupTriangles[t * 3], &soupTriangles[t * 3] + 3);
+        }
+        return picked.empty() || BuildTileField(tile, lowered, picked);
     }
 
     bool BuildTileField(Tile& tile, const std::vector<float>& vertices, const std::vector<int>& triangles) {
@@ -434,6 +465,7 @@ struct NavMesh::Impl {
 
     // Carves the obstacles into the tile's field and replaces the tile in the Detour mesh.
     void BuildTileMesh(Tile& tile, const NavMeshSettings& s) {
+        if (!tile.fieldReady) BuildField(tile);
         if (!tile.field) {
             RemoveTile(tile);
             return;
@@ -519,6 +551,7 @@ struct NavMesh::Impl {
         unsigned char* data = nullptr;
         int dataSize = 0;
         if (!dtCreateNavMeshData(&params, &data, &dataSize)) return (void)Failed("the Detour tile data");
+        if (keepTileData) tile.createdData.assign(data, data + dataSize);
         if (dtStatusFailed(mesh->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(data);
             return (void)Failed("a Detour tile");
@@ -532,7 +565,19 @@ struct NavMesh::Impl {
             mesh->removeTile(ref, nullptr, nullptr);
         polygonTotal -= tile.polygons;
         tile.polygons = 0;
+        tile.createdData.clear();
     }
+
+    // The carving boxes that reach into the tile, in the order they are cut.
+    void CarvesTouching(const Tile& tile, const NavMeshSettings& s, std::vector<WorldBox>& found) const {
+        found.clear();
+        for (const WorldBox& box : carves)
+            if (Touches(tile, CarveFootprint(box.Corners(), s.agentRadius))) found.push_back(box);
+    }
+
+    // Adds a Detour tile read from a stored mesh, after checking every count and index in it that
+    // Detour would follow unchecked. False, with the reason, when it is not a tile this mesh can hold.
+    bool AddStoredTile(Tile& tile, std::span<const unsigned char> bytes, std::string& why);
 
     bool Failed(const char* stage) {
         Log::Error(std::string("Navigation bake failed while building ") + stage + ".");
@@ -565,34 +610,315 @@ struct NavMesh::Impl {
     }
 };
 
+namespace {
+
+// ---- Stored meshes ----
+//
+// "AHNAVMSH", the format version, the key of the geometry and settings, a checksum of what follows,
+// then the tile grid and, for each tile, the carving boxes it was built with and its Detour tile
+// (empty when it has no polygons). Numbers are as this machine lays them out (the file is baked and
+// read on the game's one platform); the version changes with any change to the layout or to how a
+// mesh is baked.
+constexpr char StoreMagic[8] = {'A', 'H', 'N', 'A', 'V', 'M', 'S', 'H'};
+constexpr std::uint32_t StoreVersion = 1;
+constexpr std::size_t SealedSize = sizeof StoreMagic + sizeof StoreVersion + 2 * sizeof(std::uint64_t);
+constexpr std::uint32_t MaxStoredCarves = 1 << 16;
+
+class Fnv {
+public:
+    void Add(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Add(const T& value) {
+        Add(&value, sizeof value);
+    }
+    std::uint64_t Value() const { return hash; }
+
+private:
+    std::uint64_t hash = 14695981039346656037ull;
+};
+
+// Everything the bake reads: the geometry as it is rasterised and the settings that shape the mesh.
+std::uint64_t KeyOf(const TriangleSoup& soup, const NavMeshSettings& s) {
+    Fnv fnv;
+    fnv.Add(StoreVersion);
+    for (float v : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight})
+        fnv.Add(v);
+    fnv.Add(soup.vertices.data(), soup.vertices.size() * sizeof(float));
+    fnv.Add(soup.triangles.data(), soup.triangles.size() * sizeof(int));
+    return fnv.Value();
+}
+
+std::uint64_t ChecksumOf(std::span<const unsigned char> body) {
+    Fnv fnv;
+    fnv.Add(body.data(), body.size());
+    return fnv.Value();
+}
+
+class Writer {
+public:
+    std::vector<unsigned char> bytes;
+    template <class T>
+    void Put(const T& value) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&value);
+        bytes.insert(bytes.end(), p, p + sizeof value);
+    }
+    void Put(std::span<const unsigned char> data) { bytes.insert(bytes.end(), data.begin(), data.end()); }
+};
+
+// Reads with every length checked against what is left.
+class Reader {
+public:
+    explicit Reader(std::span<const unsigned char> bytes) : rest(bytes) {}
+    template <class T>
+    bool Get(T& value) {
+        if (rest.size() < sizeof value) return false;
+        std::memcpy(&value, rest.data(), sizeof value);
+        rest = rest.subspan(sizeof value);
+        return true;
+    }
+    bool Get(std::size_t size, std::span<const unsigned char>& data) {
+        if (rest.size() < size) return false;
+        data = rest.first(size);
+        rest = rest.subspan(size);
+        return true;
+    }
+    bool AtEnd() const { return rest.empty(); }
+
+private:
+    std::span<const unsigned char> rest;
+};
+
+bool Finite(std::span<const float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// The byte size Detour lays a tile with these counts out in, or -1 when a count is out of range.
+long long TileLayoutSize(const dtMeshHeader& h) {
+    for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                      h.detailTriCount, h.bvNodeCount, h.offMeshConCount})
+        if (count < 0 || count > (1 << 24)) return -1;
+    auto aligned = [](long long size) { return (size + 3) & ~3ll; };
+    return aligned(sizeof(dtMeshHeader)) + aligned(12ll * h.vertCount) +
+           aligned(sizeof(dtPoly) * 1ll * h.polyCount) + aligned(sizeof(dtLink) * 1ll * h.maxLinkCount) +
+           aligned(sizeof(dtPolyDetail) * 1ll * h.detailMeshCount) + aligned(12ll * h.detailVertCount) +
+           aligned(4ll * h.detailTriCount) + aligned(sizeof(dtBVNode) * 1ll * h.bvNodeCount) +
+           aligned(sizeof(dtOffMeshConnection) * 1ll * h.offMeshConCount);
+}
+
+} // namespace
+
+bool NavMesh::Impl::AddStoredTile(Tile& tile, std::span<const unsigned char> bytes, std::string& why) {
+    auto refuse = [&](const char* what) {
+        why = std::string("tile ") + std::to_string(tile.x) + "," + std::to_string(tile.z) + ": " + what;
+        return false;
+    };
+    if (bytes.size() < sizeof(dtMeshHeader) || bytes.size() > (1u << 28)) return refuse("a bad size");
+    // Detour reads the tile in place: copy it into memory of its own allocator, aligned for its structs.
+    unsigned char* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
+    if (!data) return refuse("out of memory");
+    std::memcpy(data, bytes.data(), bytes.size());
+    auto drop = [&](const char* what) {
+        dtFree(data);
+        return refuse(what);
+    };
+    dtMeshHeader& h = *reinterpret_cast<dtMeshHeader*>(data);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return drop("not a Detour tile");
+    if (h.x != tile.x || h.y != tile.z || h.layer != 0) return drop("in the wrong place");
+    if (TileLayoutSize(h) != static_cast<long long>(bytes.size()))
+        return drop("counts that do not fit its size");
+    if (h.polyCount < 1 || h.polyCount > maxPolygonsPerTile || h.maxLinkCount < 1 || h.offMeshConCount != 0 ||
+        h.offMeshBase != h.polyCount || h.detailMeshCount != h.polyCount)
+        return drop("counts out of range");
+    if (!Finite(h.bmin) || !Finite(h.bmax) || !std::isfinite(h.bvQuantFactor)) return drop("bad bounds");
+    unsigned char* at = data + dtAlign4(sizeof(dtMeshHeader));
+    const auto* verts = reinterpret_cast<const float*>(at);
+    at += dtAlign4(12 * h.vertCount);
+    const auto* polys = reinterpret_cast<const dtPoly*>(at);
+    at += dtAlign4(static_cast<int>(sizeof(dtPoly)) * h.polyCount);
+    at += dtAlign4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount);
+    const auto* details = reinterpret_cast<const dtPolyDetail*>(at);
+    at += dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount);
+    const auto* detailVerts = reinterpret_cast<const float*>(at);
+    at += dtAlign4(12 * h.detailVertCount);
+    const auto* detailTris = at;
+    at += dtAlign4(4 * h.detailTriCount);
+    const auto* nodes = reinterpret_cast<const dtBVNode*>(at);
+    if (!Finite({verts, static_cast<std::size_t>(3 * h.vertCount)}) ||
+        !Finite({detailVerts, static_cast<std::size_t>(3 * h.detailVertCount)}))
+        return drop("a vertex that is not a number");
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& poly = polys[i];
+        if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON ||
+            poly.getType() != DT_POLYTYPE_GROUND)
+            return drop("a bad polygon");
+        for (int k = 0; k < poly.vertCount; ++k) {
+            const unsigned short nei = poly.neis[k];
+            if (poly.verts[k] >= h.vertCount || (nei != 0 && !(nei & DT_EXT_LINK) && nei > h.polyCount))
+                return drop("a polygon index out of range");
+        }
+        const dtPolyDetail& d = details[i];
+        if (d.vertBase + d.vertCount > static_cast<unsigned>(h.detailVertCount) ||
+            d.triBase + d.triCount > static_cast<unsigned>(h.detailTriCount))
+            return drop("a detail mesh out of range");
+        for (unsigned t = d.triBase; t < d.triBase + d.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (detailTris[t * 4 + k] >= poly.vertCount + d.vertCount)
+                    return drop("a detail index out of range");
+    }
+    for (int n = 0; n < h.bvNodeCount; ++n) {
+        const int i = nodes[n].i;
+        if (i >= 0 ? i >= h.polyCount : static_cast<long long>(n) - i > h.bvNodeCount)
+            return drop("a bounding-volume node out of range");
+    }
+    if (dtStatusFailed(mesh->addTile(data, static_cast<int>(bytes.size()), DT_TILE_FREE_DATA, 0, nullptr)))
+        return drop("refused by Detour");
+    tile.polygons = h.polyCount;
+    polygonTotal += tile.polygons;
+    return true;
+}
+
 NavMesh::NavMesh(World& world) : world(world), impl(std::make_unique<Impl>()) {}
 
 NavMesh::~NavMesh() = default;
 
-bool NavMesh::Bake() {
-    settings = ReadSettings(world.GetProject().navigation);
-    impl->Clear();
+namespace {
+TriangleSoup WalkableGeometry(World& world) {
     TriangleSoup soup;
     for (NavMeshSource* source : world.FindObjectsOfType<NavMeshSource>())
         soup.AddBox(BoxOf(*source, source->center, source->size));
     for (BoxCollider* box : world.FindObjectsOfType<BoxCollider>())
         if (IsStaticSolid(*box)) soup.AddBox(BoxOf(*box, box->center, box->size));
+    return soup;
+}
+} // namespace
+
+void NavMesh::TakeCarves() {
+    std::erase_if(obstacles, [](const Ref<NavMeshObstacle>& o) { return !o; });
+    for (const auto& obstacle : obstacles)
+        if (obstacle->IsCarving()) impl->carves.push_back(BoxOf(*obstacle, obstacle->center, obstacle->size));
+}
+
+bool NavMesh::Bake() {
+    settings = ReadSettings(world.GetProject().navigation);
+    impl->Clear();
+    const TriangleSoup soup = WalkableGeometry(world);
+    impl->key = KeyOf(soup, settings);
     if (!soup.triangles.empty() && impl->Build(soup, settings)) {
-        std::erase_if(obstacles, [](const Ref<NavMeshObstacle>& o) { return !o; });
-        for (const auto& obstacle : obstacles)
-            if (obstacle->IsCarving())
-                impl->carves.push_back(BoxOf(*obstacle, obstacle->center, obstacle->size));
+        TakeCarves();
         impl->BuildAllTiles(settings);
     } else {
         impl->Clear();
     }
+    PlaceAgents();
+    return IsBaked();
+}
+
+std::uint64_t NavMesh::GeometryKey() {
+    return KeyOf(WalkableGeometry(world), ReadSettings(world.GetProject().navigation));
+}
+
+bool NavMesh::HasWalkableGeometry() {
+    return !WalkableGeometry(world).triangles.empty();
+}
+
+void NavMesh::KeepTilesForStoring(bool keep) {
+    impl->keepTileData = keep;
+}
+
+std::vector<unsigned char> NavMesh::StoredMesh() const {
+    Writer w;
+    w.Put(impl->tilesX);
+    w.Put(impl->tilesZ);
+    w.Put(impl->config.tileSize);
+    w.Put(static_cast<std::uint32_t>(impl->tiles.size()));
+    std::vector<WorldBox> touching;
+    for (const Impl::Tile& tile : impl->tiles) {
+        impl->CarvesTouching(tile, settings, touching);
+        w.Put(static_cast<std::uint32_t>(touching.size()));
+        for (const WorldBox& box : touching)
+            w.Put(box);
+        w.Put(static_cast<std::uint32_t>(tile.createdData.size()));
+        w.Put(std::span<const unsigned char>(tile.createdData));
+    }
+    return SealStoredMesh(w.bytes, impl->key);
+}
+
+std::vector<unsigned char> NavMesh::SealStoredMesh(std::span<const unsigned char> body, std::uint64_t key) {
+    Writer w;
+    w.Put(StoreMagic);
+    w.Put(StoreVersion);
+    w.Put(key);
+    w.Put(ChecksumOf(body));
+    w.Put(body);
+    return std::move(w.bytes);
+}
+
+bool NavMesh::LoadStored(std::span<const unsigned char> bytes, std::string& why) {
+    settings = ReadSettings(world.GetProject().navigation);
+    impl->Clear();
+    const TriangleSoup soup = WalkableGeometry(world);
+    impl->key = KeyOf(soup, settings);
+    auto fail = [&](std::string reason) {
+        why = std::move(reason);
+        impl->Clear();
+        return false;
+    };
+    Reader r(bytes);
+    char magic[sizeof StoreMagic];
+    std::uint32_t version = 0;
+    std::uint64_t key = 0, checksum = 0;
+    if (!r.Get(magic) || std::memcmp(magic, StoreMagic, sizeof magic) != 0)
+        return fail("not a navigation mesh file");
+    if (!r.Get(version) || version != StoreVersion)
+        return fail("format version " + std::to_string(version) + ", not " + std::to_string(StoreVersion));
+    if (!r.Get(key) || !r.Get(checksum)) return fail("the file is cut short");
+    if (key != impl->key) return fail("baked from other geometry or settings");
+    if (ChecksumOf(bytes.subspan(SealedSize)) != checksum) return fail("the file is damaged");
+    if (soup.triangles.empty()) return fail("nothing in the scene is walkable");
+    if (!impl->Configure(soup, settings)) return fail("the grid could not be set up");
+    int tilesX = 0, tilesZ = 0, tileSize = 0;
+    std::uint32_t tileCount = 0;
+    if (!r.Get(tilesX) || !r.Get(tilesZ) || !r.Get(tileSize) || !r.Get(tileCount) || tilesX != impl->tilesX ||
+        tilesZ != impl->tilesZ || tileSize != impl->config.tileSize || tileCount != impl->tiles.size())
+        return fail("a tile grid unlike the scene's");
+    TakeCarves();
+    std::vector<WorldBox> touching, stored;
+    std::vector<Impl::Tile*> rebuild;
+    for (Impl::Tile& tile : impl->tiles) {
+        std::uint32_t carveCount = 0, dataSize = 0;
+        if (!r.Get(carveCount) || carveCount > MaxStoredCarves) return fail("the file is cut short");
+        stored.resize(carveCount);
+        for (WorldBox& box : stored)
+            if (!r.Get(box)) return fail("the file is cut short");
+        std::span<const unsigned char> data;
+        if (!r.Get(dataSize) || !r.Get(dataSize, data)) return fail("the file is cut short");
+        impl->CarvesTouching(tile, settings, touching);
+        if (touching != stored) {
+            rebuild.push_back(&tile); // the obstacles stand elsewhere now
+        } else if (!data.empty()) {
+            std::string reason;
+            if (!impl->AddStoredTile(tile, data, reason)) return fail(reason);
+            if (impl->keepTileData) tile.createdData.assign(data.begin(), data.end());
+        }
+    }
+    if (!r.AtEnd()) return fail("bytes after the last tile");
+    for (Impl::Tile* tile : rebuild)
+        impl->BuildTileMesh(*tile, settings);
+    PlaceAgents();
+    return true;
+}
+
+void NavMesh::PlaceAgents() {
     std::erase_if(agents, [](const Ref<NavMeshAgent>& a) { return !a; });
     for (const auto& agent : agents) {
         agent->DropPath();
         agent->isOnNavMesh = false;
         if (agent->IsActiveAndEnabled()) agent->Place(agent->GetTransform().GetPosition());
     }
-    return IsBaked();
 }
 
 bool NavMesh::IsBaked() const {
@@ -690,8 +1016,30 @@ void NavMesh::SceneUnloaded() {
     }
 }
 
+std::filesystem::path NavMesh::StoredMeshPath(const std::filesystem::path& scenesRoot,
+                                              std::string_view scene) {
+    return scenesRoot / "navmesh" / (std::string(scene) + ".bin");
+}
+
 void NavMesh::SceneLoaded() {
+    const std::string& scene = world.Scenes().GetActiveSceneName();
+    if (impl->keepTileData || scene.empty()) {
+        Bake();
+        return;
+    }
+    const std::filesystem::path path = StoredMeshPath(world.ScenesRoot(), scene);
+    std::ifstream in(path, std::ios::binary);
+    std::string why = "no stored mesh";
+    if (in) {
+        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+        if (LoadStored(bytes, why)) return;
+    }
     Bake();
+    // A scene of the game's own with something to walk on should have its mesh baked ahead.
+    const auto& shipped = world.GetProject().scenes;
+    if (in || (IsBaked() && std::find(shipped.begin(), shipped.end(), scene) != shipped.end()))
+        Log::Warning("Navigation mesh of scene '" + scene + "' baked at load (" + why + " in " +
+                     path.string() + "); run ./afterhours bake to store it.");
 }
 
 } // namespace engine

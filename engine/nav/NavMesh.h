@@ -1,6 +1,12 @@
 // The navigation service: bakes a walkable mesh from the scene's solid geometry and answers nearest-point
 // and path queries on it; it also moves the path-following agents in frame step 6.
 //
+// Stored meshes: a scene's mesh can be baked ahead ("afterhours bake") into scenes/navmesh/<Scene>.bin,
+// keyed by everything the bake reads (the walkable geometry as placed, the bake settings). A scene load
+// uses the stored mesh when its key matches the scene's, and otherwise bakes, with a warning naming the
+// scene; a cut-short, damaged or other-version file is never used. A stored tile whose carving boxes
+// stand elsewhere now is rebuilt at the load.
+//
 // Geometry: every NavMeshSource on an active object (and every enabled, solid BoxCollider of a static
 // object: no Rigidbody, CharacterController, NavMeshAgent or NavMeshObstacle on it). The mesh is baked
 // when a scene loads and on Bake(); it is dropped when a scene unloads. The mesh is cut into square
@@ -14,7 +20,12 @@
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -71,6 +82,22 @@ public:
     // Polygons in the baked mesh (0 when not baked), for tests and tools.
     int PolygonCount() const;
 
+    // Storing
+    static std::filesystem::path StoredMeshPath(const std::filesystem::path& scenesRoot,
+                                                std::string_view scene);
+    // The key of the scene's geometry and the project's settings as they stand now.
+    std::uint64_t GeometryKey();
+    bool HasWalkableGeometry();
+    // While on, scene loads bake afresh and keep each tile as built, for StoredMesh.
+    void KeepTilesForStoring(bool keep);
+    // The current mesh as a stored-mesh file (needs KeepTilesForStoring before the bake).
+    std::vector<unsigned char> StoredMesh() const;
+    // Takes the mesh from a stored-mesh file made for the scene as it stands, then places the agents as
+    // Bake does. False, with the reason, when the file is not one for this scene (nothing baked then).
+    bool LoadStored(std::span<const unsigned char> bytes, std::string& why);
+    // Header and checksum in front of a stored mesh's body (the fuzz target re-seals what it mutates).
+    static std::vector<unsigned char> SealStoredMesh(std::span<const unsigned char> body, std::uint64_t key);
+
     // ---- Used by the nav components ----
     void Register(NavMeshAgent& agent);
     void Register(NavMeshObstacle& obstacle);
@@ -83,6 +110,8 @@ public:
 
 private:
     struct Impl;
+    void TakeCarves();
+    void PlaceAgents();
     World& world;
     NavMeshSettings settings;
     std::vector<Ref<NavMeshAgent>> agents;       // creation order

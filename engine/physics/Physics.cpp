@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CapsuleContact.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -122,6 +123,36 @@ struct AabbCollector final : btBroadphaseAabbCallback {
     std::vector<ColliderProxy*>& found;
 };
 
+// A shape as Bullet's solver sees it: a core rounded by the shape's margin. Nothing for other shapes.
+std::optional<detail::RoundedCore> CoreOf(const btConvexShape& shape, const btTransform& pose) {
+    using Kind = detail::RoundedCore::Kind;
+    detail::RoundedCore core;
+    core.a = FromBt(pose.getOrigin());
+    core.rounding = shape.getMargin();
+    switch (shape.getShapeType()) {
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        const Vec3 axis = FromBt(pose.getBasis().getColumn(capsule.getUpAxis())) * capsule.getHalfHeight();
+        core.kind = Kind::Segment;
+        core.b = core.a + axis;
+        core.a -= axis;
+        return core;
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+        core.kind = Kind::Point;
+        return core;
+    case BOX_SHAPE_PROXYTYPE: {
+        const btQuaternion q = pose.getRotation();
+        core.kind = Kind::Box;
+        core.rotation = Quat(q.w(), q.x(), q.y(), q.z());
+        core.half = FromBt(static_cast<const btBoxShape&>(shape).getHalfExtentsWithoutMargin());
+        return core;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 struct detail::PhysicsBackend {
@@ -139,8 +170,20 @@ struct detail::PhysicsBackend {
         Vec3 pointOnB{0, 0, 0};
         Vec3 normalOnB{0, 0, 0}; // from b toward a
     };
+    // A capsule against a box, sphere or capsule is worked out exactly; other pairs go to GJK and EPA.
     Closest Distance(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                      const btTransform& tb) {
+        if (const auto ca = CoreOf(a, ta)) {
+            if (const auto cb = CoreOf(b, tb)) {
+                if (const auto exact = detail::RoundedContact(*ca, *cb))
+                    return {true, exact->distance, exact->pointOnB, exact->normalOnB};
+            }
+        }
+        return GeneralDistance(a, ta, b, tb);
+    }
+    // Bullet's general convex solver.
+    Closest GeneralDistance(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                            const btTransform& tb) {
         simplex.reset();
         btGjkPairDetector gjk(&a, &b, &simplex, &penetration);
         btGjkPairDetector::ClosestPointInput input;

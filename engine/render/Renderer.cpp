@@ -40,6 +40,10 @@ std::vector<Material*> Renderer::GetMaterials() {
     return list;
 }
 
+const Material* Renderer::GetDrawnMaterial() const {
+    return ownMaterials.empty() ? GetSharedMaterial() : ownMaterials.front().get();
+}
+
 std::vector<Material*> Renderer::GetSharedMaterials() const {
     std::vector<Material*> list;
     for (const Ref<Material>& m : materials)

@@ -33,6 +33,8 @@ public:
     std::vector<Material*> GetMaterials();
     Material* GetSharedMaterial() const { return materials.empty() ? nullptr : materials.front().Get(); }
     std::vector<Material*> GetSharedMaterials() const;
+    // What is drawn: the own copy when there is one, else the shared asset; makes no copy.
+    const Material* GetDrawnMaterial() const;
     virtual bool IsSkinned() const { return false; }
     // Own copies exist (GetMaterial was called).
     bool HasOwnMaterials() const { return !ownMaterials.empty(); }

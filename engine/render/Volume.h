@@ -23,6 +23,10 @@ public:
     VolumeProfile* GetProfile();
     VolumeProfile* GetSharedProfile() const { return sharedProfile.Get(); }
     bool HasOwnProfile() const { return ownProfile != nullptr; }
+    // What is drawn: the own copy when there is one, else the shared profile (or nullptr); makes no copy.
+    const VolumeProfile* GetDrawnProfile() const {
+        return ownProfile ? ownProfile.get() : sharedProfile.Get();
+    }
 
     // Enabled volumes on active objects, in scene order.
     static Volume* FirstActive(World& world);

@@ -164,8 +164,22 @@ bool SceneBuilder::BuildInto(GameObject& object, const json::Json& entry, bool f
             Fail(where + ": \"children\" must be a list");
             return false;
         }
+        // On a template copy, an entry named like one of the copy's own children (and naming no template)
+        // amends that child; any other entry adds a child.
+        std::vector<GameObject*> copied;
+        if (fromTemplate)
+            for (Transform* child : object.GetTransform().Children())
+                copied.push_back(&child->GetGameObject());
         for (const auto& child : entry["children"]) {
-            if (!Build(child, &object.GetTransform())) return false;
+            GameObject* amended = nullptr;
+            if (child.is_object() && !child.contains("template") && child.contains("name") &&
+                child["name"].is_string())
+                for (GameObject* c : copied)
+                    if (c->GetName() == child["name"].get<std::string>()) {
+                        amended = c;
+                        break;
+                    }
+            if (amended ? !BuildInto(*amended, child, true) : !Build(child, &object.GetTransform())) return false;
         }
     }
     return error.empty();

@@ -8,7 +8,9 @@
 //     "components": [ { "component": "BoxCollider", "enabled": true, "size": [1, 2, 1] } ],
 //     "children": [ ... ] }
 // On a template copy, a component entry sets fields on the copy's first unmatched component of that type
-// (or adds one). References are written as a path of object names from a root ("Canvas/Panel/Text"),
+// (or adds one), and a child entry named like one of the copy's own children (and naming no template)
+// amends that child the same way, so a scene can wire a template's inner objects to its own objects.
+// References are written as a path of object names from a root ("Canvas/Panel/Text"),
 // "template:Name" for a template, or an asset's name; an event listener as
 //   { "target": "Canvas/Button", "component": "DoorButton", "operation": "OnPressed", "argument": 3 }.
 #pragma once

@@ -32,4 +32,7 @@ public:
     virtual void OnDrag(const PointerEvent& event) = 0;
 };
 
+// What a pointer is doing over an element, for the controls' tints.
+enum class PointerOver { None, Hovered, Pressed };
+
 } // namespace engine

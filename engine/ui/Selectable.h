@@ -2,6 +2,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/PointerEvent.h"
 
 namespace engine {
 
@@ -11,6 +13,13 @@ class Fields;
 class Selectable : public Component {
 public:
     bool interactable = true;
+    // Tints multiplied into the control's own graphic, by what the pointer does over it
+    Color normalColor{1, 1, 1, 1};
+    Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    Color TintFor(PointerOver over) const;
 
     // Usable: the flag is on and the control is active and enabled.
     bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }

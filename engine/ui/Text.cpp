@@ -45,8 +45,15 @@ Step NextCharacter(std::string_view s, std::size_t at) {
 } // namespace
 
 void Text::Describe(Fields<Text>& f) {
-    f.Base<Graphic>().Field("text", &Text::text).Field("fontSize", &Text::fontSize);
+    f.Base<Graphic>()
+        .Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment);
 }
+
+const bool alignmentsRegistered =
+    RegisterEnum<Text::Alignment>({"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                   "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"});
 
 const bool textRegistered = RegisterComponent<Text>("Text");
 

@@ -11,8 +11,22 @@ namespace engine {
 
 class Text final : public Graphic {
 public:
+    // Where the lines sit in the rectangle.
+    enum class Alignment {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
+
     std::string text;
     float fontSize = 14; // points
+    Alignment alignment = Alignment::UpperLeft;
 
     static void Describe(Fields<Text>& f);
 };

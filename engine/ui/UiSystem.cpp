@@ -259,6 +259,20 @@ GameObject* UiSystem::HandlerAt(Vec2 screenPoint) {
 
 // ---- Pointers ----
 
+PointerOver UiSystem::PointerStateOf(const GameObject& object) const {
+    PointerOver over = PointerOver::None;
+    const auto note = [&](const PointerState& state) {
+        if (state.down && state.pressed.Get() == &object)
+            over = PointerOver::Pressed;
+        else if (over == PointerOver::None && state.hovered.Get() == &object)
+            over = PointerOver::Hovered;
+    };
+    note(mouse);
+    for (const auto& [id, touch] : touches)
+        note(touch);
+    return over;
+}
+
 void UiSystem::Hover(PointerState& state, GameObject* current, PointerEvent& event) {
     GameObject* previous = state.hovered.Get();
     if (previous == current) return;

@@ -60,6 +60,8 @@ public:
     // Down, up and click on the handler of the active object at `path`; a warning when there is none.
     void ClickPath(std::string_view path);
     void Click(GameObject& object);
+    // Pressed when a pointer went down on the object and is still down; hovered when one is over it.
+    PointerOver PointerStateOf(const GameObject& object) const;
 
     // ---- Layout ----
     // Moves every UI Transform onto its rectangle's pivot, parents first.

@@ -53,6 +53,7 @@ struct SaveRead {
     WorldTimer::SaveData record;   // when Read
     std::vector<bool> present;     // which enemy slots hold an entry
     bool clockSave = false;        // the record has keys of the clock's own, not just pickup claims
+    std::string error;             // why it is Unusable
 };
 
 // Reads the world save. A file that cannot be read, does not parse or is not a save record is Unusable
@@ -72,6 +73,7 @@ SaveRead ReadSaveFile(engine::DataFolder& data) {
         KeepUnusableFileAside(data, WorldTimer::SaveFileName, "WorldTimer", *error);
         SaveRead unusable;
         unusable.state = SaveRead::State::Unusable;
+        unusable.error = std::move(*error);
         return unusable;
     }
     save.state = SaveRead::State::Read;
@@ -538,6 +540,8 @@ bool WorldTimer::ApplySaveFile() {
     // Nothing of the clock's to apply from a file kept aside, or from pickup claims written before any
     // clock save.
     if (save.state == SaveRead::State::Unusable || !save.clockSave) {
+        if (save.state == SaveRead::State::Unusable)
+            engine::Log::Error("[WorldTimer] Load failed: " + save.error);
         UpdateButtonStates();
         return false;
     }

@@ -102,17 +102,21 @@ void Cameraman::PlaySound(const engine::Ref<engine::AudioClip>& clip, bool loop)
     audioSource->Stop();
     audioSource->clip = clip;
     audioSource->loop = loop;
-    audioSource->Play();
+    // A source switched off with the enemy (a wrong press while the gun has it off) cannot play.
+    if (audioSource->IsActiveAndEnabled()) audioSource->Play();
 }
 
 void Cameraman::OnResetButtonPressed(int buttonIndex) {
-    // A switched-off enemy cannot run its reset; the press changes nothing.
-    if (currentState == State::Resetting || !GetGameObject().IsActiveInHierarchy()) return;
-    StopAllRoutines();
-    if (buttonIndex == currentSpawnIndex)
+    if (currentState == State::Resetting) return;
+    if (buttonIndex == currentSpawnIndex) {
+        // A switched-off enemy cannot run the timed reset; the right press changes nothing then.
+        if (!GetGameObject().IsActiveInHierarchy()) return;
+        StopAllRoutines();
         StartRoutine(ResetRoutine());
-    else
+    } else {
+        StopAllRoutines();
         EnterAggroState();
+    }
 }
 
 engine::Routine Cameraman::ResetRoutine() {

@@ -10,7 +10,15 @@ void DoorEntity::Awake() {
     _repel = GetComponent<DoorRepelModule>();
 }
 
+bool DoorEntity::KillRunning() const {
+    for (const auto& death : _deaths)
+        if (death && death->HasDied()) return true;
+    return false;
+}
+
 void DoorEntity::Start() {
+    for (DefKill* death : GetGameObject().GetComponentsInChildren<DefKill>(true))
+        _deaths.emplace_back(death);
     SnapToReset();
     _mainRoutine = StartRoutine(EntityLoop());
 }
@@ -19,6 +27,8 @@ engine::Routine DoorEntity::EntityLoop() {
     const int loop = ++_loopCount;
     co_await engine::Wait(initialDelay);
     while (true) {
+        // Until the reload replaces it, a killer stays where the shot frames it.
+        if (KillRunning()) co_await engine::WaitUntil([this] { return !KillRunning(); });
         engine::Transform* door = PickRandomDoor();
         while (!door) {
             co_await engine::Wait(repelCooldown);
@@ -54,7 +64,7 @@ engine::Routine DoorEntity::EntityLoop() {
 
 engine::Routine DoorEntity::HandleRepelled() {
     _state = State::Repelled;
-    co_await engine::WaitUntil([this] { return !Repelled(); });
+    co_await engine::WaitUntil([this] { return !Repelled() && !KillRunning(); });
     SnapToReset();
     co_await engine::Wait(repelCooldown);
     _state = State::Idle;
@@ -73,6 +83,12 @@ engine::Routine DoorEntity::ChasePlayer() {
             StopChaseAudio();
             co_await HandleRepelled();
             co_return;
+        }
+        if (KillRunning()) {
+            // The player is dying at its hands: no catch, no warp home, no step out of the shot.
+            StopAgent();
+            co_await engine::NextFrame();
+            continue;
         }
         if (player) {
             const engine::Vec3 target = player->GetPosition();

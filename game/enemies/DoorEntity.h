@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "game/enemies/DefKill.h"
 #include "game/enemies/DoorRepelModule.h"
 
 #include <vector>
@@ -49,10 +50,13 @@ private:
     engine::Transform* PickRandomDoor() const;
     void StopChaseAudio();
     bool Repelled() const { return _repel && _repel->wasRepelledBeforeSave; }
+    // A jumpscare of its own is running: the shot frames this enemy, so it neither catches nor moves.
+    bool KillRunning() const;
     void StopAgent();
 
     engine::Ref<engine::NavMeshAgent> _agent;
     engine::Ref<DoorRepelModule> _repel;
+    std::vector<engine::Ref<DefKill>> _deaths; // the jumpscares on it and its children
     State _state = State::Idle;
     engine::RoutineHandle _mainRoutine;
     int _loopCount = 0; // loops started so far; only the latest may go on

@@ -60,11 +60,23 @@ engine::Routine DoorRepelModule::RepelRoutine() {
     wasRepelledBeforeSave = false;
 }
 
+namespace {
+// Hiding notes what each part was; showing puts back only what was on.
+template <class T>
+void Toggle(const std::vector<engine::Ref<T>>& parts, std::vector<bool>& wereOn, bool state) {
+    if (!state) wereOn.assign(parts.size(), false);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        T* part = parts[i].Get();
+        if (!part) continue;
+        if (!state) wereOn[i] = part->IsEnabled();
+        part->SetEnabled(state && i < wereOn.size() && wereOn[i]);
+    }
+}
+} // namespace
+
 void DoorRepelModule::ToggleEnemy(bool state) {
-    for (const auto& renderer : allRenderers)
-        if (renderer) renderer->SetEnabled(state);
-    for (const auto& collider : allColliders)
-        if (collider) collider->SetEnabled(state);
+    Toggle(allRenderers, renderersWereOn, state);
+    Toggle(allColliders, collidersWereOn, state);
 }
 
 void DoorRepelModule::Respawn() {

@@ -49,6 +49,10 @@ private:
     engine::Ref<engine::NavMeshAgent> agent;
     std::vector<engine::Ref<engine::Collider>> allColliders;
     std::vector<engine::Ref<engine::Renderer>> allRenderers;
+    // What each collider and renderer was when the enemy was hidden: the respawn puts back only that,
+    // so a part that was off (a marker, a spent jumpscare) stays off.
+    std::vector<bool> collidersWereOn;
+    std::vector<bool> renderersWereOn;
     std::vector<engine::Collider*> overlaps; // kept between frames: the door check reuses it
 };
 

@@ -6,33 +6,54 @@
 #include "engine/physics/Physics.h"
 #include "game/enemies/DefKill.h"
 #include "game/enemies/Kill.h"
+#include "game/enemies/KillNonTrigger.h"
 
 #include <algorithm>
 
 namespace game {
 
+namespace {
+constexpr float DefaultSkin = 0.08f; // a mover's default skin, for a body without one
+// Beyond the skin: the contact margin within which a solid pair touches, with room to spare.
+constexpr float TouchMargin = 0.02f;
+
+bool KillsOnEntry(const engine::GameObject& object) {
+    return object.GetComponent<DefKill>() || object.GetComponent<Kill>();
+}
+
+bool KillsOnTouch(const engine::GameObject& object) {
+    if (object.GetComponent<KillNonTrigger>()) return true;
+    const DefKill* death = object.GetComponent<DefKill>();
+    return death && death->killMode == DefKill::KillMode::Direct;
+}
+} // namespace
+
 bool IsInsideSomethingThatKills(const engine::Transform& body) {
     // The capsule, upright, as three spheres from the feet to the head.
     float radius = 0.5f;
     float height = 2;
+    float skin = DefaultSkin;
     engine::Vec3 center{0, 1, 0};
     const engine::GameObject& object = body.GetGameObject();
     if (const auto* mover = object.GetComponent<engine::CharacterController>()) {
         radius = mover->radius;
         height = mover->height;
         center = mover->center;
+        skin = std::max(mover->skinWidth, 0.0f);
     }
     const engine::Vec3 middle = body.GetPosition() + center;
     const float reach = std::max(0.0f, height / 2 - radius);
+    // A trigger kills on overlap; a solid collider on touch, and a mover stops a skin short of it.
+    const float touch = radius + skin + TouchMargin;
     auto& physics = object.GetWorld().GetSystem<engine::Physics>();
     for (const float up : {-reach, 0.0f, reach}) {
+        const engine::Vec3 at = middle + engine::Vec3{0, up, 0};
         for (const engine::Collider* hit :
-             physics.OverlapSphere(middle + engine::Vec3{0, up, 0}, radius, engine::Physics::AllLayers,
-                                   engine::QueryTriggers::Collide)) {
-            const engine::GameObject& struck = hit->GetGameObject();
-            if (hit->isTrigger && (struck.GetComponent<DefKill>() || struck.GetComponent<Kill>()))
-                return true;
-        }
+             physics.OverlapSphere(at, radius, engine::Physics::AllLayers, engine::QueryTriggers::Collide))
+            if (hit->isTrigger && KillsOnEntry(hit->GetGameObject())) return true;
+        for (const engine::Collider* hit :
+             physics.OverlapSphere(at, touch, engine::Physics::AllLayers, engine::QueryTriggers::Ignore))
+            if (KillsOnTouch(hit->GetGameObject())) return true;
     }
     return false;
 }

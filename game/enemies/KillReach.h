@@ -1,6 +1,6 @@
-// Whether a body stands inside something that kills on touch (a kill volume, an enemy's jumpscare
-// trigger). The night clocks ask it when a save puts the player back: the player is saved where they
-// died, and if what killed them is back in the same place the first frame would kill again, every
+// Whether a body stands inside or against something that kills (a kill volume or wall, an enemy's
+// jumpscare trigger). The night clocks ask it when a save puts the player back: the player is saved where
+// they died, and if what killed them is back in the same place the first frame would kill again, every
 // reload, for good.
 #pragma once
 
@@ -12,7 +12,9 @@
 namespace game {
 
 // The body's capsule (its character controller's, else 0.5 m by 2 m) against trigger colliders that
-// carry a DefKill or a Kill.
+// carry a DefKill or a Kill, and against solid colliders that carry a KillNonTrigger or a DefKill that
+// kills on a collision. A solid one counts when the capsule touches it: a mover stops at its skin, so the
+// place where it died bumping the wall never overlaps the wall itself.
 bool IsInsideSomethingThatKills(const engine::Transform& body);
 
 // A save has just put the player back: when that place is inside something that kills, the player goes

@@ -141,7 +141,12 @@ TEST_F(GameRun, TheChapterButtonLeadsToTheBasementOnceTheOlderClockHasSavedEight
     EXPECT_EQ(Object("Canvas/Continue/Label").GetComponent<engine::Text>()->text, "Part 1 : The Office");
 
     Load("Basement");
-    Play(485);
+    // The cellar's enemies kill: the player outlasts this night with them kept off.
+    for (int second = 0; second < 485; ++second) {
+        for (const char* enemy : {"Stalker", "Weeper", "Cameraman", "Chaser"})
+            if (engine::GameObject* object = world->Find(enemy)) object->SetActive(false);
+        Play(1);
+    }
     EXPECT_EQ(world->Prefs().GetInt("Save_Hour"), 8);
     EXPECT_EQ(world->Prefs().GetInt("Save_AM"), 1);
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -125,6 +126,8 @@ TEST(InputScript, BadFilesFailWithAMessageNamingTheEvent) {
          "test.json: event 1: unknown device 'Joystick'"},
         {R"([{"t": 1, "present": true}])", "test.json: event 1: needs exactly one action"},
         {R"([3])", "test.json: event 1: expected an object"},
+        {R"([{"t": 1, "screen": [1280.5, 720]}])", "test.json: event 1: \"screen\" must be [width, height]"},
+        {R"([{"t": 1, "screen": [0, 720]}])", "test.json: event 1: \"screen\" must be [width, height]"},
     };
     for (const auto& [text, message] : cases) {
         InputScript script;
@@ -164,4 +167,15 @@ TEST(InputScript, ClickPressesTheControlAtAnObjectPath) {
     world.Step(Step);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(log.Count("Input: no active object 'Canvas/Quit' to click"), 1);
+}
+
+TEST(InputScript, ScreenSizeChangesAtTheFramesInputStep) {
+    engine::World world;
+    InputScript script;
+    ASSERT_TRUE(script.LoadText(R"([{"t": 0, "screen": [1280, 720]}])"));
+    script.Apply(world);
+    EXPECT_EQ(world.App().screenWidth, 1920) << "not before the frame";
+    world.Step(Step);
+    EXPECT_EQ(world.App().screenWidth, 1280);
+    EXPECT_EQ(world.App().screenHeight, 720);
 }

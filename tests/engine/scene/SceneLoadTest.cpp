@@ -110,6 +110,27 @@ TEST_F(SceneLoadTest, TemplateCopiesRemapInnerReferencesAndWakeInsideTheCall) {
     EXPECT_EQ(copy.GetTransform().GetPosition(), engine::Vec3(5, 0, 0));
 }
 
+TEST_F(SceneLoadTest, AChildEntryOnATemplateCopyAmendsTheCopysChildOfThatName) {
+    std::vector<std::unique_ptr<engine::GameObject>> tree;
+    tree.push_back(world.NewDetachedObject("Lamp"));
+    tree.push_back(world.NewDetachedObject("Bulb"));
+    tree[1]->GetTransform().SetParent(&tree[0]->GetTransform(), false);
+    tree[1]->AddComponent<Probe>().label = "bulb";
+    world.Assets().AdoptTemplate("Lamp", std::move(tree));
+    world.Scenes().RegisterSceneText("Room", R"({"objects": [{"name": "Switch"},
+        {"template": "Lamp", "name": "Lamp", "children": [
+            {"name": "Bulb", "components": [{"component": "Probe", "speed": 2, "other": "Switch"}]},
+            {"name": "Shade"}]}]})");
+    ASSERT_TRUE(world.Scenes().LoadNow("Room"));
+    EXPECT_EQ(world.Find("Lamp")->GetTransform().Children().size(), 2u); // Bulb amended, Shade added
+    const Probe* bulb = ProbeOn(world, "Lamp/Bulb");
+    ASSERT_NE(bulb, nullptr);
+    EXPECT_EQ(bulb->label, "bulb");
+    EXPECT_FLOAT_EQ(bulb->speed, 2);
+    EXPECT_EQ(bulb->other.Get(), world.Find("Switch"));
+    EXPECT_NE(world.Find("Lamp/Shade"), nullptr);
+}
+
 // Copies keep the template's name; only siblings that would share it are numbered.
 TEST_F(SceneLoadTest, TemplateCopiesAreNumberedOnlyAmongSiblingsOfTheSameName) {
     engine::GameObject& prototype = world.Assets().CreateTemplate("Crate");

@@ -207,7 +207,8 @@ TEST_P(BadFileTest, AppliesNothingAndKeepsTheSceneState) {
     const int aside = GetParam().keptAside ? 1 : 0;
     EXPECT_EQ(log.CountContaining("[WorldTimer] worldsave.json is unreadable ("), aside);
     EXPECT_EQ(log.CountContaining("; kept as worldsave.json.corrupt, starting empty"), aside);
-    EXPECT_EQ(log.Lines().size(), static_cast<std::size_t>(aside));
+    EXPECT_EQ(log.CountContaining("[WorldTimer] Load failed: "), aside);
+    EXPECT_EQ(log.Lines().size(), static_cast<std::size_t>(2 * aside));
     EXPECT_EQ(Data().Read("worldsave.json.corrupt").value_or("(none)"),
               GetParam().keptAside ? GetParam().text : "(none)");
     EXPECT_EQ(HasSaveFile(), !GetParam().keptAside);
@@ -258,7 +259,8 @@ TEST_F(WorldSaveTest, BrokenFileIsKeptAsideAndTheNextSaveWritesAFreshOne) {
     EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1);
     EXPECT_EQ(log.CountContaining("[WorldTimer] worldsave.json is unreadable ("), 1);
     EXPECT_EQ(log.CountContaining("; kept as worldsave.json.corrupt2, starting empty"), 1);
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+    EXPECT_EQ(log.CountContaining("[WorldTimer] Load failed: "), 1) << "the error line, with the message";
     EXPECT_EQ(Data().Read("worldsave.json.corrupt2"), broken) << "byte for byte";
     EXPECT_EQ(Data().Read("worldsave.json.corrupt"), "an older one");
 

@@ -218,5 +218,31 @@ TEST_F(EnemyAiTest, TheTestScenesCameramanAnswersItsResetPanel) {
     EXPECT_TRUE(Find("Cameraman/Marker").GetComponent<engine::Behaviour>()->IsEnabled());
 }
 
+TEST_F(CameramanTest, WhileSwitchedOffAWrongButtonEnragesItAndTheRightOneIsIgnored) {
+    struct Case {
+        int pressed; // with the enemy at slot 0
+        State state;
+    };
+    for (const Case c : {Case{2, State::Aggro}, Case{0, State::Idle}}) {
+        SCOPED_TRACE(c.pressed);
+        engine::Random::Script({0});
+        Cameraman& e = Build();
+        Frames(1);
+        object->SetActive(false); // the gun's 30 seconds
+        log.Clear();
+        Press(c.pressed);
+        EXPECT_EQ(e.GetState(), c.state);
+        EXPECT_EQ(marker->IsEnabled(), c.state == State::Aggro);
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0)
+            << "its switched-off source is not asked to play";
+        object->SetActive(true);
+        Frames(1);
+        EXPECT_EQ(e.GetState(), c.state);
+        world.Destroy(*object);
+        buttons.clear();
+        Frames(1);
+    }
+}
+
 } // namespace
 } // namespace enemy_ai_test

@@ -1,5 +1,6 @@
 #include "EnemiesFixture.h"
 
+#include "game/enemies/DefKill.h"
 #include "game/enemies/DoorEntity.h"
 
 namespace enemies_test {
@@ -173,6 +174,25 @@ TEST_F(DoorEntityTest, SwitchingItOffAndOnEndsItsVisitsForGood) {
     Panel("Panel", PositionOf(*entity) + Vec3{0, 1, 0.8f});
     Frames(1);
     EXPECT_TRUE(Module().wasRepelledBeforeSave);
+}
+
+TEST_F(DoorEntityTest, ItsOwnJumpscareHoldsItInThePlaceOfTheDeath) {
+    // The jumpscare on a child, as the shipped enemy carries it; the player walks up to the door.
+    engine::GameObject& scare = world.CreateObject("Jumpscare");
+    scare.GetTransform().SetParent(&entity->GetTransform(), false);
+    scare.SetActive(false);
+    game::DefKill& death = scare.AddComponent<game::DefKill>();
+    scare.SetActive(true);
+    Agent().speed = 0;
+    Until(15.05);
+    ASSERT_EQ(entity->GetState(), State::Chasing);
+    const Vec3 door = PositionOf(*entity);
+    death.Kill();
+    entity->player->SetPosition(door + Vec3{0.5f, 0, 0}); // within the catch distance
+    Seconds(4);
+    EXPECT_EQ(log.Count("DoorEntity caught the player."), 0);
+    EXPECT_TRUE(Near(PositionOf(*entity), door, 0.01f)) << "still where the shot frames it";
+    EXPECT_TRUE(Agent().isStopped);
 }
 
 } // namespace

@@ -170,5 +170,32 @@ TEST_F(DoorRepelModuleTest, SwitchedOffDuringARepelStaysHiddenForGood) {
     EXPECT_EQ(Played("Thud"), 1);
 }
 
+TEST_F(DoorRepelModuleTest, RespawnPutsBackOnlyWhatWasOn) {
+    // A body with a second renderer and collider on a child, each part on or off before the repel.
+    engine::GameObject& enemy = Body("Enemy", {0, 0, 0}, false);
+    engine::GameObject& part = world.CreateObject("Part");
+    part.GetTransform().SetParent(&enemy.GetTransform());
+    auto& partRenderer = part.AddComponent<engine::MeshRenderer>();
+    auto& partCollider = part.AddComponent<engine::SphereCollider>();
+    partCollider.isTrigger = true;
+    partRenderer.SetEnabled(false);
+    enemy.GetComponent<engine::CapsuleCollider>()->SetEnabled(false);
+    DoorRepelModule& module = enemy.AddComponent<DoorRepelModule>();
+    module.spawnPoints.clear();
+    Frames(1);
+    engine::GameObject& door = Panel("Door", {0, 1, 0.6f});
+    Frames(1);
+    world.Destroy(door);
+    ASSERT_TRUE(module.wasRepelledBeforeSave);
+    EXPECT_FALSE(enemy.GetComponent<engine::Renderer>()->IsEnabled());
+    EXPECT_FALSE(partCollider.IsEnabled());
+    Seconds(15.1);
+    ASSERT_FALSE(module.wasRepelledBeforeSave);
+    EXPECT_TRUE(enemy.GetComponent<engine::Renderer>()->IsEnabled());
+    EXPECT_TRUE(partCollider.IsEnabled());
+    EXPECT_FALSE(partRenderer.IsEnabled()) << "was off before the repel";
+    EXPECT_FALSE(enemy.GetComponent<engine::CapsuleCollider>()->IsEnabled()) << "was off before the repel";
+}
+
 } // namespace
 } // namespace enemies_test

@@ -4,6 +4,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/enemies/Kill.h"
 #include "game/enemies/KillNonTrigger.h"
+#include "game/enemies/KillReach.h"
 
 namespace enemies_test {
 namespace {
@@ -190,6 +191,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, KillInterrupted,
                          ::testing::Values(InterruptCase{"SwitchedOff", false},
                                            InterruptCase{"Destroyed", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where the player died is where a world save puts them back: it must count as a killing place, or the
+// reload kills again, for good. A plain wall bumped the same way does not.
+TEST_P(KillDeath, ThePlaceOfTheDeathCountsAsInsideSomethingThatKills) {
+    if (GetParam().triggerKill)
+        Volume<Kill>("Volume", {2.5f, 1, 0}, true);
+    else
+        Volume<KillNonTrigger>("Volume", {2.5f, 1, 0}, false);
+    Frames(1);
+    Walk();
+    ASSERT_FALSE(player->IsEnabled());
+    EXPECT_TRUE(game::IsInsideSomethingThatKills(player->GetTransform()));
+}
+
+TEST_F(KillTest, AWallThatDoesNotKillIsNoKillingPlace) {
+    engine::GameObject& wall = world.CreateObject("Wall");
+    wall.GetTransform().SetPosition({2.5f, 1, 0});
+    wall.AddComponent<engine::BoxCollider>().size = {2, 2, 2};
+    Frames(1);
+    Walk();
+    ASSERT_GT(PositionOf(*player).x, 0.9f) << "walked up to the wall";
+    EXPECT_FALSE(game::IsInsideSomethingThatKills(player->GetTransform()));
+}
 
 } // namespace
 } // namespace enemies_test

@@ -1,0 +1,91 @@
+#include "app/Screenshot.h"
+
+#include "desktop/GlContext.h"
+#include "desktop/render/SceneRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/SceneManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace app {
+
+int Screenshot(const ScreenshotOptions& options) {
+    engine::InputScript script;
+    if (!options.inputScript.empty()) {
+        if (engine::InputScriptStatus loaded = script.LoadFile(options.inputScript); !loaded) {
+            std::fprintf(stderr, "afterhours: cannot read the input script: %s\n", loaded.message.c_str());
+            return 2;
+        }
+    }
+    // The drawing comes first: without it the command stops before the game touches the data folder.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    desktop::GlContextOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.visible = false;
+    window.vsync = false;
+    std::unique_ptr<desktop::GlContext> gl = desktop::GlContext::Create(window, error);
+    if (!gl) {
+        std::fprintf(stderr, "afterhours: cannot draw: %s\n", error.c_str());
+        return 2;
+    }
+    std::unique_ptr<desktop::render::SceneRenderer> renderer = desktop::render::SceneRenderer::Create(error);
+    if (!renderer) {
+        std::fprintf(stderr, "afterhours: cannot draw: %s\n", error.c_str());
+        return 2;
+    }
+
+    const int sink = engine::Log::AddSink([](const engine::LogLine& line) {
+        if (line.level != engine::LogLevel::Info)
+            std::fprintf(
+                stderr, "[%9.3f] %s%s\n", line.gameTime,
+                line.level == engine::LogLevel::Warning ? "warning: " : "error: ", line.text.c_str());
+    });
+    if (options.seed) engine::Random::Seed(*options.seed);
+    engine::WorldOptions worldOptions;
+    if (!options.dataFolder.empty()) worldOptions.dataFolder = options.dataFolder;
+    int status = 0;
+    {
+        engine::World world(worldOptions);
+        world.App().screenWidth = options.width;
+        world.App().screenHeight = options.height;
+        if (!world.Scenes().IsKnownScene(options.scene)) {
+            std::fprintf(stderr, "afterhours: no scene named '%s' in the game\n", options.scene.c_str());
+            status = 2;
+        } else if (engine::LoadStatus loaded = world.Scenes().LoadNow(options.scene); !loaded) {
+            std::fprintf(stderr, "afterhours: cannot load '%s': %s\n", options.scene.c_str(),
+                         loaded.message.c_str());
+            status = 2;
+        } else {
+            const float step = static_cast<float>(options.step);
+            // At least one frame, so that start calls and the UI layout have run.
+            double elapsed = 0;
+            do {
+                script.Apply(world);
+                world.Step(step);
+                elapsed += step;
+            } while (elapsed + 1e-9 < options.seconds && !world.App().quitRequested);
+            renderer->Draw(world, options.width, options.height);
+            const desktop::render::PixelImage image =
+                desktop::render::ReadFramebuffer(options.width, options.height);
+            if (!desktop::render::WritePng(options.out, image, error)) {
+                std::fprintf(stderr, "afterhours: %s\n", error.c_str());
+                status = 2;
+            } else {
+                std::printf("screenshot: %s, %dx%d, scene %s after %.3f s\n", options.out.c_str(),
+                            options.width, options.height, world.Scenes().GetActiveSceneName().c_str(),
+                            world.Time().realtimeSinceStartup);
+            }
+        }
+    }
+    engine::Log::RemoveSink(sink);
+    return status;
+}
+
+} // namespace app

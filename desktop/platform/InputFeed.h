@@ -1,0 +1,40 @@
+// Feeds a frame's device actions (from DeviceBridge) into the engine's devices through the input-script
+// reader, so that a person's events take exactly the path a script's events take; and, when recording,
+// keeps them, to be written as an input script that replays the run.
+#pragma once
+
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Json.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace desktop {
+
+class InputFeed {
+public:
+    explicit InputFeed(bool recording) : recording(recording) {}
+
+    // Queues `actions` at the world's real time before its next frame, as InputScript::Apply would.
+    // An action the reader refuses is a fault of ours: it is logged as an error and dropped.
+    void Feed(engine::World& world, const std::vector<engine::json::Json>& actions);
+
+    // ---- The recording ----
+    std::size_t RecordedCount() const { return recorded.size(); }
+    // {"events": [...]}, one event a line.
+    std::string ScriptText() const;
+    // Written atomically: the old file or the new one, never a torn one.
+    [[nodiscard]] engine::IoResult Write(const std::filesystem::path& file) const;
+
+private:
+    bool recording;
+    std::vector<engine::json::Json> recorded;
+};
+
+} // namespace desktop

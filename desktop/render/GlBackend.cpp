@@ -1,0 +1,466 @@
+#include "desktop/render/GlBackend.h"
+
+#include "desktop/render/Meshes.h"
+#include "desktop/render/Shaders.h"
+#include "desktop/render/TextRaster.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace desktop::render {
+namespace {
+
+using Mesh = engine::Renderer::Mesh;
+constexpr std::array AllMeshes{Mesh::Cube,     Mesh::Sphere, Mesh::Capsule,
+                               Mesh::Cylinder, Mesh::Plane,  Mesh::Quad};
+
+// Designer colours are sRGB; light is added up in linear values.
+float ToLinear(float c) {
+    return std::pow(std::max(0.0f, c), 2.2f);
+}
+Vec3 Linear(Color c) {
+    return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b)};
+}
+Vec3 Rgb(Color c) {
+    return {c.r, c.g, c.b};
+}
+
+unsigned Compile(unsigned kind, const char* source, std::string& error) {
+    const unsigned shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("a shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+unsigned Link(const char* vertex, const char* fragment, std::string& error) {
+    const unsigned v = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!v) return 0;
+    const unsigned f = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    const unsigned program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("a shader program does not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void DeleteTarget(unsigned& fbo, unsigned& color, unsigned& depth) {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteTextures(1, &color);
+    if (depth) glDeleteTextures(1, &depth);
+    fbo = color = depth = 0;
+}
+
+unsigned MakeTexture(GLint internal, int w, int h, GLenum format, GLenum type, GLint filter) {
+    unsigned texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+// How much a light reaches a point, to pick the strongest when an object has more around it than the
+// shader takes.
+float Reach(const LightItem& light, Vec3 at) {
+    const float strength = light.color.r + light.color.g + light.color.b;
+    if (light.type == engine::Light::Type::Directional) return strength * 1e6f;
+    const float d = glm::length(light.position - at);
+    const float x = std::max(0.0f, 1 - (d * d) / (light.range * light.range));
+    return strength * x * x;
+}
+
+} // namespace
+
+int GlBackend::Program::At(const char* name) {
+    if (auto found = locations.find(name); found != locations.end()) return found->second;
+    const int location = glGetUniformLocation(id, name);
+    locations.emplace(name, location);
+    return location;
+}
+
+std::unique_ptr<GlBackend> GlBackend::Create(std::string& error) {
+    std::unique_ptr<GlBackend> backend(new GlBackend());
+    if (!backend->Build(error)) return nullptr;
+    return backend;
+}
+
+bool GlBackend::Build(std::string& error) {
+    sceneProgram.id = Link(shaders::SceneVertex, shaders::SceneFragment, error);
+    uiProgram.id = sceneProgram.id ? Link(shaders::UiVertex, shaders::UiFragment, error) : 0;
+    occlusionProgram.id =
+        uiProgram.id ? Link(shaders::FullScreenVertex, shaders::OcclusionFragment, error) : 0;
+    compositeProgram.id =
+        occlusionProgram.id ? Link(shaders::FullScreenVertex, shaders::CompositeFragment, error) : 0;
+    if (!compositeProgram.id) return false;
+
+    for (Mesh kind : AllMeshes) {
+        const MeshData data = MakeMesh(kind);
+        MeshBuffers& m = meshes[static_cast<int>(kind)];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
+                              reinterpret_cast<void*>(offsetof(MeshData::Vertex, normal)));
+        m.count = static_cast<int>(data.indices.size());
+    }
+    glGenVertexArrays(1, &uiVao);
+    glBindVertexArray(uiVao);
+    glGenBuffers(1, &uiVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenVertexArrays(1, &emptyVao);
+    glBindVertexArray(0);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "the renderer's buffers could not be made";
+        return false;
+    }
+    return true;
+}
+
+GlBackend::~GlBackend() {
+    for (auto& [kind, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [key, g] : glyphs)
+        glDeleteTextures(1, &g.texture);
+    if (uiVbo) glDeleteBuffers(1, &uiVbo);
+    if (uiVao) glDeleteVertexArrays(1, &uiVao);
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    DeleteTarget(scene.fbo, scene.color, scene.depth);
+    DeleteTarget(occlusion.fbo, occlusion.color, occlusion.depth);
+    for (Program* p : {&sceneProgram, &uiProgram, &occlusionProgram, &compositeProgram})
+        if (p->id) glDeleteProgram(p->id);
+}
+
+void GlBackend::EnsureTargets(const Frame& frame) {
+    const int w = frame.SceneWidth(), h = frame.SceneHeight();
+    if (scene.width != w || scene.height != h) {
+        DeleteTarget(scene.fbo, scene.color, scene.depth);
+        scene.width = w;
+        scene.height = h;
+        scene.color = MakeTexture(GL_RGBA16F, w, h, GL_RGBA, GL_HALF_FLOAT, GL_LINEAR);
+        scene.depth =
+            MakeTexture(GL_DEPTH_COMPONENT24, w, h, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
+        glGenFramebuffers(1, &scene.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.color, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, scene.depth, 0);
+    }
+    // Occlusion is worked out at half the scene's size: the composite's blur hides it.
+    const int ow = std::max(1, w / 2), oh = std::max(1, h / 2);
+    if (frame.ambientOcclusion && (occlusion.width != ow || occlusion.height != oh)) {
+        DeleteTarget(occlusion.fbo, occlusion.color, occlusion.depth);
+        occlusion.width = ow;
+        occlusion.height = oh;
+        occlusion.color = MakeTexture(GL_R8, ow, oh, GL_RED, GL_UNSIGNED_BYTE, GL_LINEAR);
+        glGenFramebuffers(1, &occlusion.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, occlusion.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, occlusion.color, 0);
+    }
+}
+
+void GlBackend::Draw(const Frame& frame, TextRaster& text) {
+    ++frameNumber;
+    EnsureTargets(frame);
+    const float aspect = static_cast<float>(frame.width) / static_cast<float>(frame.height);
+    const Mat4 projection = glm::perspective(glm::radians(frame.camera.fieldOfView), aspect,
+                                             frame.camera.nearClip, frame.camera.farClip);
+    DrawScene(frame, projection, text);
+    if (frame.ambientOcclusion && frame.camera.present) DrawOcclusion(projection);
+    Composite(frame);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawUi(frame.screenUi,
+           glm::ortho(0.0f, static_cast<float>(frame.width), 0.0f, static_cast<float>(frame.height), -1.0f,
+                      1.0f),
+           false, text);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    // Texts no longer drawn lose their glyphs.
+    std::erase_if(glyphs, [this](auto& entry) {
+        if (entry.second.lastFrame == frameNumber) return false;
+        glDeleteTextures(1, &entry.second.texture);
+        return true;
+    });
+}
+
+void GlBackend::UploadLights(const Frame& frame, const DrawItem* item) {
+    lightOrder.clear();
+    for (int i = 0; i < static_cast<int>(frame.lights.size()); ++i)
+        lightOrder.push_back(i);
+    if (item && lightOrder.size() > static_cast<std::size_t>(shaders::MaxLights)) {
+        const Vec3 at(item->model[3]);
+        std::partial_sort(lightOrder.begin(), lightOrder.begin() + shaders::MaxLights, lightOrder.end(),
+                          [&](int a, int b) {
+                              return Reach(frame.lights[static_cast<std::size_t>(a)], at) >
+                                     Reach(frame.lights[static_cast<std::size_t>(b)], at);
+                          });
+        lightOrder.resize(shaders::MaxLights);
+    }
+    const int count = std::min(static_cast<int>(lightOrder.size()), shaders::MaxLights);
+    std::array<int, shaders::MaxLights> type{};
+    std::array<Vec3, shaders::MaxLights> position{}, direction{}, color{};
+    std::array<float, shaders::MaxLights> range{}, cosine{};
+    for (int i = 0; i < count; ++i) {
+        const LightItem& l = frame.lights[static_cast<std::size_t>(lightOrder[static_cast<std::size_t>(i)])];
+        const auto k = static_cast<std::size_t>(i);
+        type[k] = static_cast<int>(l.type);
+        position[k] = l.position;
+        direction[k] = glm::normalize(l.direction);
+        color[k] = Linear(l.color);
+        range[k] = l.range;
+        cosine[k] = l.cosHalfAngle;
+    }
+    glUniform1i(sceneProgram.At("uLightCount"), count);
+    glUniform1iv(sceneProgram.At("uLightType"), count, type.data());
+    glUniform3fv(sceneProgram.At("uLightPosition"), count, glm::value_ptr(position[0]));
+    glUniform3fv(sceneProgram.At("uLightDirection"), count, glm::value_ptr(direction[0]));
+    glUniform3fv(sceneProgram.At("uLightColor"), count, glm::value_ptr(color[0]));
+    glUniform1fv(sceneProgram.At("uLightRange"), count, range.data());
+    glUniform1fv(sceneProgram.At("uLightCos"), count, cosine.data());
+}
+
+void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster& text) {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+    glViewport(0, 0, scene.width, scene.height);
+    const Vec3 clear = Linear(frame.clearColor);
+    glClearColor(clear.x, clear.y, clear.z, 1);
+    glClearDepth(1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!frame.camera.present) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    const Mat4 viewProjection = projection * frame.camera.view;
+    glUseProgram(sceneProgram.id);
+    glUniformMatrix4fv(sceneProgram.At("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(sceneProgram.At("uCamera"), 1, glm::value_ptr(frame.camera.position));
+    const Vec3 ambient = Linear(frame.ambient);
+    glUniform3fv(sceneProgram.At("uAmbient"), 1, glm::value_ptr(ambient));
+    glUniform1f(sceneProgram.At("uFogDensity"), frame.fog.on ? frame.fog.density : 0.0f);
+    const Vec3 fog = Linear(frame.fog.color);
+    glUniform3fv(sceneProgram.At("uFogColor"), 1, glm::value_ptr(fog));
+    const bool perItemLights = frame.lights.size() > static_cast<std::size_t>(shaders::MaxLights);
+    if (!perItemLights) UploadLights(frame, nullptr);
+    // Opaque surfaces first, then see-through ones blended over them.
+    for (const bool seeThrough : {false, true}) {
+        if (seeThrough) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        for (const DrawItem& item : frame.items) {
+            if ((item.color.a < 1) != seeThrough || item.color.a <= 0) continue;
+            const auto found = meshes.find(static_cast<int>(item.mesh));
+            if (found == meshes.end()) continue;
+            if (perItemLights) UploadLights(frame, &item);
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            glUniformMatrix4fv(sceneProgram.At("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
+            glUniformMatrix3fv(sceneProgram.At("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            const Vec3 color = Linear(item.color);
+            glUniform4f(sceneProgram.At("uColor"), color.x, color.y, color.z, item.color.a);
+            const Vec3 emission = Linear(item.emission);
+            glUniform3fv(sceneProgram.At("uEmission"), 1, glm::value_ptr(emission));
+            glBindVertexArray(found->second.vao);
+            glDrawElements(GL_TRIANGLES, found->second.count, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawUi(frame.worldUi, viewProjection, true, text);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GlBackend::DrawOcclusion(const Mat4& projection) {
+    glBindFramebuffer(GL_FRAMEBUFFER, occlusion.fbo);
+    glViewport(0, 0, occlusion.width, occlusion.height);
+    glUseProgram(occlusionProgram.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene.depth);
+    glUniform1i(occlusionProgram.At("uDepth"), 0);
+    glUniformMatrix4fv(occlusionProgram.At("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    const Mat4 inverse = glm::inverse(projection);
+    glUniformMatrix4fv(occlusionProgram.At("uInverseProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform2f(occlusionProgram.At("uTexel"), 1.0f / static_cast<float>(scene.width),
+                1.0f / static_cast<float>(scene.height));
+    glUniform1f(occlusionProgram.At("uRadius"), 0.5f);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlBackend::Composite(const Frame& frame) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, frame.width, frame.height);
+    glUseProgram(compositeProgram.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene.color);
+    glUniform1i(compositeProgram.At("uScene"), 0);
+    const bool occlusionOn = frame.ambientOcclusion && frame.camera.present;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, occlusionOn ? occlusion.color : 0);
+    glUniform1i(compositeProgram.At("uOcclusion"), 1);
+    glUniform1i(compositeProgram.At("uOcclusionOn"), occlusionOn ? 1 : 0);
+    glUniform2f(compositeProgram.At("uOcclusionTexel"),
+                0.5f / static_cast<float>(std::max(1, occlusion.width)),
+                0.5f / static_cast<float>(std::max(1, occlusion.height)));
+    const PostValues& p = frame.post;
+    glUniform1f(compositeProgram.At("uExposure"), p.exposure);
+    glUniform1f(compositeProgram.At("uContrast"), std::clamp(p.contrast, -100.0f, 100.0f));
+    const Vec3 filter = Rgb(p.colorFilter);
+    glUniform3fv(compositeProgram.At("uFilter"), 1, glm::value_ptr(filter));
+    glUniform1f(compositeProgram.At("uHueShift"), p.hueShift);
+    glUniform1f(compositeProgram.At("uSaturation"), std::clamp(p.saturation, -100.0f, 100.0f));
+    glUniform1i(compositeProgram.At("uSplitToning"), p.splitToning ? 1 : 0);
+    const Vec3 shadows = Rgb(p.shadows), highlights = Rgb(p.highlights);
+    glUniform3fv(compositeProgram.At("uShadows"), 1, glm::value_ptr(shadows));
+    glUniform3fv(compositeProgram.At("uHighlights"), 1, glm::value_ptr(highlights));
+    glUniform1f(compositeProgram.At("uBalance"), std::clamp(p.balance, -100.0f, 100.0f));
+    glUniform1i(compositeProgram.At("uFullScreenPass"), frame.fullScreenPass ? 1 : 0);
+    glUniform1f(compositeProgram.At("uTime"), frame.time);
+    glUniform4f(compositeProgram.At("uViewport"), 0, 0, static_cast<float>(frame.width),
+                static_cast<float>(frame.height));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+GlBackend::Glyphs* GlBackend::GlyphsFor(const UiItem& item, int pixelSize, int wrap, TextRaster& text) {
+    Glyphs& g = glyphs[item.key];
+    g.lastFrame = frameNumber;
+    if (g.texture && g.text == item.text && g.pixelSize == pixelSize && g.wrap == wrap) return &g;
+    const GlyphImage image = text.Render(item.text, pixelSize, wrap);
+    g.text = item.text;
+    g.pixelSize = pixelSize;
+    g.wrap = wrap;
+    g.width = image.width;
+    g.height = image.height;
+    if (!g.texture) g.texture = MakeTexture(GL_R8, 1, 1, GL_RED, GL_UNSIGNED_BYTE, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (image.width > 0 && image.height > 0)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.width, image.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     image.alpha.data());
+    return image.width > 0 && image.height > 0 ? &g : nullptr;
+}
+
+void GlBackend::DrawUi(const std::vector<UiItem>& items, const Mat4& matrix, bool linear, TextRaster& text) {
+    if (items.empty()) return;
+    // Every rectangle goes into one buffer first: the software renderer waits for the draws that read a
+    // buffer before it can be filled again.
+    uiVertices.clear();
+    uiDraws.clear();
+    for (const UiItem& item : items) {
+        if (item.size.x <= 0 || item.size.y <= 0) continue;
+        // A point of the rectangle, in its own units from the bottom-left, in the item's space.
+        const auto at = [&](float x, float y) {
+            return item.corners[0] + (item.corners[3] - item.corners[0]) * (x / item.size.x) +
+                   (item.corners[1] - item.corners[0]) * (y / item.size.y);
+        };
+        float x0 = 0, y0 = 0, x1 = item.size.x, y1 = item.size.y;
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        unsigned texture = 0;
+        if (!item.text.empty()) {
+            // World text is drawn from glyphs of at least 32 pixels so that it stays sharp up close.
+            const int pixelSize =
+                static_cast<int>(std::lround(linear ? std::max(32.0f, item.fontSize) : item.fontSize));
+            const float unitsPerPixel = item.fontSize / static_cast<float>(pixelSize);
+            const int wrap = static_cast<int>(item.size.x / unitsPerPixel);
+            Glyphs* g = GlyphsFor(item, pixelSize, wrap, text);
+            if (!g) continue;
+            const float w = static_cast<float>(g->width) * unitsPerPixel,
+                        h = static_cast<float>(g->height) * unitsPerPixel;
+            const int column = item.alignment % 3, row = item.alignment / 3;
+            const float tx = column == 0 ? 0 : column == 1 ? (item.size.x - w) * 0.5f : item.size.x - w;
+            const float ty = row == 0 ? item.size.y - h : row == 1 ? (item.size.y - h) * 0.5f : 0;
+            // Clipped to the rectangle.
+            x0 = std::max(0.0f, tx);
+            x1 = std::min(item.size.x, tx + w);
+            y0 = std::max(0.0f, ty);
+            y1 = std::min(item.size.y, ty + h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            u0 = (x0 - tx) / w;
+            u1 = (x1 - tx) / w;
+            v0 = (ty + h - y0) / h; // the glyph image's first row is its top
+            v1 = (ty + h - y1) / h;
+            texture = g->texture;
+        }
+        const Vec3 a = at(x0, y0), b = at(x0, y1), c = at(x1, y1), d = at(x1, y0);
+        const int first = static_cast<int>(uiVertices.size() / 5);
+        uiVertices.insert(uiVertices.end(),
+                          {a.x, a.y, a.z, u0, v0, b.x, b.y, b.z, u0, v1, c.x, c.y, c.z, u1, v1,
+                           a.x, a.y, a.z, u0, v0, c.x, c.y, c.z, u1, v1, d.x, d.y, d.z, u1, v0});
+        const Vec3 color = linear ? Linear(item.color) : Rgb(item.color);
+        uiDraws.push_back({first, texture, {color.x, color.y, color.z, item.color.a}});
+    }
+    if (uiDraws.empty()) return;
+    glUseProgram(uiProgram.id);
+    glUniformMatrix4fv(uiProgram.At("uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
+    glUniform1i(uiProgram.At("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(float)),
+                 uiVertices.data(), GL_STREAM_DRAW);
+    for (const UiDraw& draw : uiDraws) {
+        if (draw.texture) glBindTexture(GL_TEXTURE_2D, draw.texture);
+        glUniform4f(uiProgram.At("uColor"), draw.color.r, draw.color.g, draw.color.b, draw.color.a);
+        glUniform1i(uiProgram.At("uTextured"), draw.texture ? 1 : 0);
+        glDrawArrays(GL_TRIANGLES, draw.first, 6);
+    }
+}
+
+} // namespace desktop::render

@@ -1,0 +1,95 @@
+#include "desktop/render/SceneRenderer.h"
+
+#include "desktop/render/FrameBuilder.h"
+#include "desktop/render/GlBackend.h"
+
+#include <epoxy/gl.h>
+#include <png.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace desktop::render {
+
+std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
+    return Create(SceneRendererOptions{}, error);
+}
+
+std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneRendererOptions& options,
+                                                     std::string& error) {
+    std::unique_ptr<SceneRenderer> renderer(new SceneRenderer());
+    renderer->text = TextRaster::Open(options.fontFile, error);
+    if (!renderer->text) return nullptr;
+    renderer->backend = GlBackend::Create(error);
+    if (!renderer->backend) return nullptr;
+    return renderer;
+}
+
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::Draw(engine::World& world, int width, int height) {
+    BuildFrame(world, width, height, frame);
+    backend->Draw(frame, *text);
+}
+
+void SceneRenderer::Draw(const Frame& described) {
+    backend->Draw(described, *text);
+}
+
+PixelImage ReadFramebuffer(int width, int height) {
+    PixelImage image;
+    image.width = std::max(0, width);
+    image.height = std::max(0, height);
+    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(image.height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    image.rgba.resize(bottomUp.size());
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(bottomUp.data() + static_cast<std::size_t>(image.height - 1 - y) * row, row,
+                    image.rgba.data() + static_cast<std::size_t>(y) * row);
+    return image;
+}
+
+bool WritePng(const std::string& path, const PixelImage& image, std::string& error) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    std::vector<std::uint8_t> bytes;
+    bool ok = png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr) != 0;
+    if (ok) {
+        bytes.resize(size);
+        ok = png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgba.data(), 0, nullptr) != 0;
+    }
+    if (!ok) error = std::string("cannot encode the PNG: ") + png.message;
+    png_image_free(&png);
+    if (!ok) return false;
+    const std::filesystem::path target(path);
+    std::filesystem::path temp = target;
+    temp += ".tmp";
+    {
+        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+        file.flush();
+        if (!file) {
+            error = "cannot write " + temp.string();
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        error = "cannot replace " + target.string() + ": " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace desktop::render

@@ -1,0 +1,262 @@
+#include "desktop/platform/DeviceBridge.h"
+
+#include "desktop/platform/InputFeed.h"
+#include "desktop/platform/VirtualPad.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using desktop::DeviceBridge;
+using engine::GamepadButton;
+
+SDL_Event Key(SDL_Scancode code, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = code;
+    return e;
+}
+SDL_Event Motion(int x, int y, int dx = 0, int dy = 0, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    return e;
+}
+SDL_Event Button(Uint8 button, bool down, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.which = which;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+SDL_Event Wheel(float y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = y;
+    e.wheel.y = static_cast<Sint32>(y);
+    return e;
+}
+SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+std::string Dump(const std::vector<DeviceBridge::Action>& actions) {
+    std::string text;
+    for (const DeviceBridge::Action& a : actions)
+        text += engine::json::Dump(a, false) + "\n";
+    return text;
+}
+
+// A 200x100 window drawn at 400x200 pixels (a high-density screen), as the bridge first sees it.
+class DeviceBridgeTest : public ::testing::Test {
+protected:
+    DeviceBridgeTest() {
+        bridge.SetWindowSize(200, 100, 400, 200);
+        bridge.TakeActions();
+    }
+    std::string Take() { return Dump(bridge.TakeActions()); }
+    DeviceBridge bridge;
+};
+
+TEST_F(DeviceBridgeTest, EventsBecomeScriptActionsInScreenPixelsFromTheBottomLeft) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        const char* actions;
+    };
+    const Case cases[] = {
+        {"KeysByPlace",
+         {Key(SDL_SCANCODE_W, true), Key(SDL_SCANCODE_W, false)},
+         "{\"key\":\"W\",\"down\":true}\n{\"key\":\"W\",\"down\":false}\n"},
+        {"RepeatsAreNotPresses", {Key(SDL_SCANCODE_E, true, true)}, ""},
+        {"UnknownKeysAreDropped", {Key(SDL_SCANCODE_PRINTSCREEN, true)}, ""},
+        {"DigitsAndSpace",
+         {Key(SDL_SCANCODE_1, true), Key(SDL_SCANCODE_0, true), Key(SDL_SCANCODE_SPACE, true)},
+         "{\"key\":\"Digit1\",\"down\":true}\n{\"key\":\"Digit0\",\"down\":true}\n{\"key\":\"Space\","
+         "\"down\":true}\n"},
+        {"PointerPosition", {Motion(50, 25)}, "{\"mousePosition\":[100.0,150.0]}\n"},
+        {"MotionIsGatheredButKeepsItsPlaceBeforeAClick",
+         {Motion(10, 10), Motion(50, 25), Button(SDL_BUTTON_LEFT, true, 50, 25), Motion(60, 25),
+          Button(SDL_BUTTON_LEFT, false, 70, 25)},
+         "{\"mousePosition\":[100.0,150.0]}\n{\"mouseButton\":\"Left\",\"down\":true}\n"
+         "{\"mousePosition\":[140.0,150.0]}\n{\"mouseButton\":\"Left\",\"down\":false}\n"},
+        {"AFingerMakesNoMouse",
+         {Motion(50, 25, 0, 0, SDL_TOUCH_MOUSEID), Button(SDL_BUTTON_LEFT, true, 5, 5, SDL_TOUCH_MOUSEID)},
+         ""},
+        {"Wheel", {Wheel(1)}, "{\"scroll\":[0.0,1.0]}\n"},
+        {"FingersFromTheirFirstTouch",
+         {Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f), Finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f),
+          Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f), Finger(SDL_FINGERUP, 7, 0.25f, 0.5f),
+          Finger(SDL_FINGERDOWN, 8, 1, 1)},
+         "{\"device\":\"Touchscreen\",\"present\":true}\n"
+         "{\"touch\":0,\"position\":[100.0,150.0],\"phase\":\"Began\"}\n"
+         "{\"touch\":1,\"position\":[200.0,100.0],\"phase\":\"Began\"}\n"
+         "{\"touch\":0,\"position\":[100.0,100.0],\"phase\":\"Ended\"}\n"
+         "{\"touch\":0,\"position\":[400.0,0.0],\"phase\":\"Began\"}\n"},
+    };
+    for (const Case& c : cases) {
+        DeviceBridge fresh;
+        fresh.SetWindowSize(200, 100, 400, 200);
+        fresh.TakeActions();
+        for (const SDL_Event& e : c.events)
+            EXPECT_FALSE(fresh.Handle(e));
+        EXPECT_EQ(Dump(fresh.TakeActions()), c.actions) << c.name;
+    }
+}
+
+TEST_F(DeviceBridgeTest, AResizeIsAScreenActionAndClosingTheWindowEndsThePlay) {
+    bridge.SetWindowSize(200, 100, 400, 200);
+    EXPECT_EQ(Take(), "") << "the same size again is no change";
+    bridge.SetWindowSize(640, 360, 640, 360);
+    EXPECT_EQ(Take(), "{\"screen\":[640,360]}\n");
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_TRUE(bridge.Handle(quit));
+}
+
+// The actions reach the engine's devices at the next frame's input step, as a script's events do.
+TEST_F(DeviceBridgeTest, FedActionsDriveTheEngineDevicesAtTheNextFrame) {
+    engine::World world;
+    desktop::InputFeed feed(false);
+    engine::Input& input = world.GetSystem<engine::Input>();
+    bridge.Handle(Key(SDL_SCANCODE_E, true));
+    bridge.Handle(Motion(50, 25));
+    bridge.SetWindowSize(640, 360, 640, 360);
+    feed.Feed(world, bridge.TakeActions());
+    EXPECT_FALSE(input.GetKeyboard()->IsPressed(engine::Key::E));
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(input.GetKeyboard()->WasPressedThisFrame(engine::Key::E));
+    EXPECT_EQ(input.GetMouse()->position, engine::Vec2(100, 150));
+    EXPECT_EQ(world.App().screenWidth, 640);
+    EXPECT_EQ(feed.RecordedCount(), 0u) << "nothing kept unless recording";
+}
+
+TEST_F(DeviceBridgeTest, ARecordingIsAnInputScriptOfTheFramesTimes) {
+    engine::World world;
+    desktop::InputFeed feed(true);
+    bridge.Handle(Key(SDL_SCANCODE_A, true));
+    feed.Feed(world, bridge.TakeActions());
+    world.Step(0.5f);
+    bridge.Handle(Key(SDL_SCANCODE_A, false));
+    feed.Feed(world, bridge.TakeActions());
+    EXPECT_EQ(feed.ScriptText(), "{\"events\": [\n    {\"t\":0.0,\"key\":\"A\",\"down\":true},\n"
+                                 "    {\"t\":0.5,\"key\":\"A\",\"down\":false}\n]}\n");
+    const std::filesystem::path file = world.Data().Root() / "recorded.input";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(feed.Write(file));
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), feed.ScriptText());
+    EXPECT_FALSE(feed.Write(world.Data().Root() / "no-such-folder" / "x.input"));
+}
+
+// Pump SDL until the pad's events have come through the bridge.
+std::string Pump(DeviceBridge& bridge) {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        bridge.Handle(e);
+    return Dump(bridge.TakeActions());
+}
+
+TEST_F(DeviceBridgeTest, TheFirstPadPluggedInIsTheEnginesAndTheNextTakesOverWhenItGoes) {
+    Pump(bridge);
+    desktop_test::VirtualPad first;
+    ASSERT_TRUE(first.IsPlugged()) << SDL_GetError();
+    EXPECT_EQ(Pump(bridge), "{\"device\":\"Gamepad\",\"present\":true}\n");
+    desktop_test::VirtualPad second;
+    EXPECT_EQ(Pump(bridge), "") << "a second pad waits";
+    EXPECT_EQ(bridge.OpenPadCount(), 2u);
+
+    first.Press(SDL_CONTROLLER_BUTTON_A, true);
+    first.SetAxis(SDL_CONTROLLER_AXIS_LEFTY, -32767);
+    first.SetAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    second.Press(SDL_CONTROLLER_BUTTON_B, true);
+    EXPECT_EQ(Pump(bridge), "{\"stick\":\"Left\",\"value\":[0.0,1.0]}\n"
+                            "{\"trigger\":\"Left\",\"value\":1.0}\n"
+                            "{\"gamepad\":\"South\",\"down\":true}\n")
+        << "SDL reports a pad's axes before its buttons";
+
+    first.Unplug();
+    EXPECT_EQ(Pump(bridge), "{\"stick\":\"Left\",\"value\":[0.0,0.0]}\n"
+                            "{\"trigger\":\"Left\",\"value\":0.0}\n"
+                            "{\"gamepad\":\"South\",\"down\":false}\n"
+                            "{\"device\":\"Gamepad\",\"present\":false}\n"
+                            "{\"device\":\"Gamepad\",\"present\":true}\n"
+                            "{\"gamepad\":\"East\",\"down\":true}\n")
+        << "a pad lets go of everything as it goes; the second comes in holding what it holds";
+    second.Unplug();
+    EXPECT_EQ(Pump(bridge),
+              "{\"gamepad\":\"East\",\"down\":false}\n{\"device\":\"Gamepad\",\"present\":false}\n");
+    EXPECT_FALSE(bridge.HasCurrentPad());
+}
+
+TEST_F(DeviceBridgeTest, RumbleDrivesTheCurrentPadsMotorsAndStopsWithThem) {
+    engine::World world;
+    desktop::InputFeed feed(false);
+    engine::Input& input = world.GetSystem<engine::Input>();
+    desktop_test::VirtualPad pad;
+    ASSERT_TRUE(pad.IsPlugged()) << SDL_GetError();
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        bridge.Handle(e);
+    feed.Feed(world, bridge.TakeActions());
+    world.Step(1.0f / 60);
+    ASSERT_TRUE(input.GetGamepad());
+
+    bridge.ApplyRumble(input);
+    EXPECT_TRUE(pad.rumble.empty()) << "still motors send nothing";
+    input.GetGamepad()->SetMotorSpeeds(1, 0.5f);
+    bridge.ApplyRumble(input);
+    bridge.ApplyRumble(input);
+    input.GetGamepad()->ResetHaptics();
+    bridge.ApplyRumble(input);
+    const std::vector<std::pair<Uint16, Uint16>> expected = {{65535, 32767}, {0, 0}};
+    EXPECT_EQ(pad.rumble, expected);
+}
+
+TEST_F(DeviceBridgeTest, TheCursorFollowsTheGamesLockAndVisibility) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    engine::Application app;
+    app.cursorLock = engine::CursorLockMode::Locked;
+    app.cursorVisible = false;
+    bridge.ApplyCursor(app, nullptr);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    app = engine::Application{};
+    bridge.ApplyCursor(app, nullptr);
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace

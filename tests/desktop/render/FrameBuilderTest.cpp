@@ -1,0 +1,163 @@
+#include "desktop/render/FrameBuilder.h"
+#include "desktop/render/Meshes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Rendering.h"
+#include "engine/render/Volume.h"
+#include "engine/scene/AssetDatabase.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+using desktop::render::BuildFrame;
+using desktop::render::Frame;
+
+namespace {
+
+// No GL at all: the walk from the engine's state into a frame description.
+struct FrameBuilderTest : ::testing::Test {
+    World world;
+
+    void Load(const std::string& objects) {
+        world.Scenes().RegisterSceneText("Frame", R"({"objects": )" + objects + "}");
+        LoadStatus loaded = world.Scenes().LoadNow("Frame");
+        ASSERT_TRUE(loaded) << loaded.message;
+    }
+};
+
+} // namespace
+
+TEST_F(FrameBuilderTest, VisibleRenderersWithAMeshAreDrawnAndNoMaterialCopyIsMade) {
+    std::string error;
+    ASSERT_TRUE(world.Assets().LoadFromText("Red", R"({"type": "Material", "color": [1, 0, 0]})", &error))
+        << error;
+    Load(R"([
+        {"name": "Shown", "position": [1, 2, 3], "components": [{"component": "MeshRenderer", "mesh": "Cube", "materials": ["Red"]}]},
+        {"name": "Meshless", "components": [{"component": "MeshRenderer", "materials": ["Red"]}]},
+        {"name": "Hidden", "active": false, "components": [{"component": "MeshRenderer", "mesh": "Sphere"}]},
+        {"name": "Parent", "position": [10, 0, 0], "scale": [2, 2, 2], "children": [
+            {"name": "Child", "position": [1, 0, 0], "components": [{"component": "MeshRenderer", "mesh": "Capsule"}]}]}
+    ])");
+    auto* shown = world.Find("Shown")->GetComponent<Renderer>();
+    Frame frame = BuildFrame(world, 64, 32);
+    ASSERT_EQ(frame.items.size(), 2u);
+    EXPECT_EQ(frame.items[0].mesh, Renderer::Mesh::Cube);
+    EXPECT_EQ(frame.items[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(Vec3(frame.items[0].model[3]), Vec3(1, 2, 3));
+    EXPECT_EQ(Vec3(frame.items[1].model[3]), Vec3(12, 0, 0)); // the parent's scale carries the child
+    EXPECT_FALSE(shown->HasOwnMaterials());
+
+    // A renderer's own copy is what is drawn once it has one; the shared asset stays as it is.
+    shown->GetMaterial()->SetColor({0, 1, 0, 1});
+    EXPECT_EQ(BuildFrame(world, 64, 32).items[0].color, (Color{0, 1, 0, 1}));
+    shown->SetEnabled(false);
+    EXPECT_EQ(BuildFrame(world, 64, 32).items.size(), 1u);
+}
+
+TEST_F(FrameBuilderTest, LightsCarryTypeColourTimesIntensityAndTheirCone) {
+    Load(R"([{"name": "Spot", "rotation": [90, 0, 0], "components": [
+        {"component": "Light", "type": "Spot", "intensity": 2, "color": [1, 0.5, 0], "spotAngle": 60, "range": 7}]},
+        {"name": "Off", "components": [{"component": "Light", "enabled": false}]}])");
+    const Frame frame = BuildFrame(world, 64, 32);
+    ASSERT_EQ(frame.lights.size(), 1u);
+    EXPECT_EQ(frame.lights[0].type, Light::Type::Spot);
+    EXPECT_EQ(frame.lights[0].color, (Color{2, 1, 0, 1}));
+    EXPECT_NEAR(frame.lights[0].cosHalfAngle, std::cos(glm::radians(30.0f)), 1e-5f);
+    EXPECT_NEAR(frame.lights[0].direction.y, -1, 1e-5f); // pitched down
+    EXPECT_FLOAT_EQ(frame.lights[0].range, 7);
+}
+
+TEST_F(FrameBuilderTest, VolumesBlendTheirOverridesByWeightInPriorityOrderWithoutCopyingProfiles) {
+    std::string error;
+    ASSERT_TRUE(world.Assets().LoadFromText("Mood", R"({"type": "VolumeProfile", "components": [
+        {"kind": "ColorAdjustments", "saturation": {"overrideState": true, "value": -100},
+         "contrast": {"overrideState": false, "value": 50}}]})",
+                                            &error))
+        << error;
+    ASSERT_TRUE(world.Assets().LoadFromText("Warm", R"({"type": "VolumeProfile", "components": [
+        {"kind": "SplitToning", "highlights": {"overrideState": true, "value": [1, 0.5, 0]}}]})",
+                                            &error))
+        << error;
+    Load(
+        R"([{"name": "Half", "components": [{"component": "Volume", "sharedProfile": "Mood", "weight": 0.5, "priority": 1}]},
+             {"name": "Tone", "components": [{"component": "Volume", "sharedProfile": "Warm"}]}])");
+    const auto post = BuildFrame(world, 8, 8).post;
+    EXPECT_FLOAT_EQ(post.saturation, -50);
+    EXPECT_FLOAT_EQ(post.contrast, 0); // not overridden
+    EXPECT_TRUE(post.splitToning);
+    EXPECT_EQ(post.highlights, (Color{1, 0.5f, 0, 1}));
+    EXPECT_FALSE(world.Find("Half")->GetComponent<Volume>()->HasOwnProfile());
+
+    // The volume's own copy, once made, is the one drawn.
+    world.Find("Half")->GetComponent<Volume>()->GetProfile()->TryGet<ColorAdjustments>()->saturation.value =
+        100;
+    EXPECT_FLOAT_EQ(BuildFrame(world, 8, 8).post.saturation, 50);
+}
+
+TEST_F(FrameBuilderTest, PipelineSettingsAndFogComeFromTheRenderingService) {
+    world.Scenes().RegisterSceneText(
+        "Foggy", R"({"settings": {"fog": true, "fogDensity": 0.04, "fogColor": [0, 0, 1]}, "objects": []})");
+    ASSERT_TRUE(world.Scenes().LoadNow("Foggy"));
+    Rendering& rendering = world.GetSystem<Rendering>();
+    rendering.SetRenderScale(0.5f);
+    rendering.SetFeatureActive("ScreenSpaceAmbientOcclusion", false);
+    const Frame frame = BuildFrame(world, 101, 50);
+    EXPECT_TRUE(frame.fog.on);
+    EXPECT_FLOAT_EQ(frame.fog.density, 0.04f);
+    EXPECT_EQ(frame.SceneWidth(), 51);
+    EXPECT_EQ(frame.SceneHeight(), 25);
+    EXPECT_FALSE(frame.ambientOcclusion);
+    EXPECT_TRUE(frame.fullScreenPass);
+    EXPECT_FALSE(frame.camera.present);
+}
+
+TEST_F(FrameBuilderTest, ScreenUiIsScaledFromTheScreenToTheOutputAndKeepsItsFill) {
+    world.App().screenWidth = 200;
+    world.App().screenHeight = 100;
+    Load(
+        R"([{"name": "Canvas", "components": [{"component": "RectTransform"}, {"component": "Canvas"}], "children": [
+        {"name": "Bar", "components": [
+            {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+             "anchoredPosition": [20, 10], "sizeDelta": [100, 20]},
+            {"component": "Image", "color": [1, 1, 1, 1], "fillAmount": 0.5}]}]}])");
+    world.Step(1.0f / 64);
+    const Frame frame = BuildFrame(world, 400, 200);
+    ASSERT_EQ(frame.screenUi.size(), 1u);
+    const auto& bar = frame.screenUi[0];
+    EXPECT_EQ(bar.corners[0], Vec3(40, 20, 0));
+    EXPECT_EQ(bar.corners[2], Vec3(140, 60, 0)); // half of 200 pixels wide
+}
+
+TEST(Meshes, EveryShapeHasClosedIndexedTrianglesWithUnitNormalsAndTheUsualSize) {
+    struct Case {
+        Renderer::Mesh mesh;
+        Vec3 extent; // half the bounding box
+    };
+    for (const Case& c :
+         {Case{Renderer::Mesh::Cube, {0.5f, 0.5f, 0.5f}}, Case{Renderer::Mesh::Sphere, {0.5f, 0.5f, 0.5f}},
+          Case{Renderer::Mesh::Capsule, {0.5f, 1, 0.5f}}, Case{Renderer::Mesh::Cylinder, {0.5f, 1, 0.5f}},
+          Case{Renderer::Mesh::Plane, {5, 0, 5}}, Case{Renderer::Mesh::Quad, {0.5f, 0.5f, 0}}}) {
+        const desktop::render::MeshData m = desktop::render::MakeMesh(c.mesh);
+        ASSERT_FALSE(m.indices.empty());
+        EXPECT_EQ(m.indices.size() % 3, 0u);
+        Vec3 hi(-1e9f);
+        for (const auto& v : m.vertices) {
+            hi = glm::max(hi, glm::abs(v.position));
+            EXPECT_NEAR(glm::length(v.normal), 1, 1e-4f);
+        }
+        for (std::uint32_t i : m.indices)
+            EXPECT_LT(i, m.vertices.size());
+        EXPECT_NEAR(glm::distance(hi, c.extent), 0, 1e-4f) << static_cast<int>(c.mesh);
+    }
+    EXPECT_TRUE(desktop::render::MakeMesh(Renderer::Mesh::None).vertices.empty());
+}

@@ -1,0 +1,95 @@
+#include "RenderFixture.h"
+
+#include "app/Screenshot.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace rendertest;
+
+namespace {
+
+// A folder of its own, removed after the test.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        path = std::filesystem::temp_directory_path() /
+               ("afterhours-render-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+bool IsEmptyOrMissing(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    return !std::filesystem::exists(folder) || std::filesystem::is_empty(folder, ignored);
+}
+
+} // namespace
+
+TEST_F(RenderTest, AMissingFontIsAnErrorNamingTheFile) {
+    std::string error;
+    desktop::render::SceneRendererOptions options;
+    options.fontFile = "/nowhere/NoSuchFont.ttf";
+    EXPECT_EQ(desktop::render::SceneRenderer::Create(options, error), nullptr);
+    EXPECT_NE(error.find("/nowhere/NoSuchFont.ttf"), std::string::npos) << error;
+}
+
+TEST(RenderScene, AnUnknownMeshNameFailsTheLoadNamingTheSceneObjectAndField) {
+    engine::World world;
+    world.Scenes().RegisterSceneText(
+        "Teapots",
+        R"({"objects": [{"name": "Pot", "components": [{"component": "MeshRenderer", "mesh": "Teapot"}]}]})");
+    const engine::LoadStatus status = world.Scenes().LoadNow("Teapots");
+    ASSERT_FALSE(status);
+    for (const char* part : {"scene 'Teapots'", "object 'Pot'", "field 'mesh'", "Teapot"})
+        EXPECT_NE(status.message.find(part), std::string::npos) << status.message;
+}
+
+TEST(Screenshot, WritesAPngOfTheAskedSizeAndLeavesTheDataFolderToTheGame) {
+    TempFolder folder;
+    app::ScreenshotOptions options;
+    options.scene = "Office";
+    options.out = (folder.path / "office.png").string();
+    options.width = 96;
+    options.height = 54;
+    options.dataFolder = (folder.path / "data").string();
+    ASSERT_EQ(app::Screenshot(options), 0);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&png, options.out.c_str())) << png.message;
+    EXPECT_EQ(png.width, 96u);
+    EXPECT_EQ(png.height, 54u);
+    png_image_free(&png);
+    EXPECT_FALSE(std::filesystem::exists(options.out + ".tmp"));
+
+    options.scene = "NoSuchScene";
+    EXPECT_EQ(app::Screenshot(options), 2);
+}
+
+TEST(Screenshot, WithoutAnOpenGl33ContextItFailsWithStatus2AndWritesNothing) {
+    TempFolder folder;
+    app::ScreenshotOptions options;
+    options.scene = "Office";
+    options.out = (folder.path / "office.png").string();
+    options.dataFolder = (folder.path / "data").string();
+    // The software renderer, told to offer no more than OpenGL 3.0.
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+    testing::internal::CaptureStderr();
+    const int status = app::Screenshot(options);
+    const std::string message = testing::internal::GetCapturedStderr();
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(message.find("OpenGL 3.3"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(options.out));
+    EXPECT_TRUE(IsEmptyOrMissing(options.dataFolder));
+}

@@ -1,0 +1,201 @@
+#include "RenderFixture.h"
+
+#include "desktop/render/GlBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Rendering.h"
+#include "engine/render/Volume.h"
+#include "engine/scene/AssetDatabase.h"
+#include "game/defences/PowerManager.h"
+
+#include <cmath>
+
+using namespace rendertest;
+
+namespace {
+
+const std::string CameraAt0 =
+    R"({"name": "Camera", "tag": "MainCamera", "position": [0, 0, -5], "components": [{"component": "Camera"}]})";
+
+std::string Object(const std::string& name, const std::string& mesh, const std::string& material,
+                   const std::string& position, const std::string& scale = "[1, 1, 1]") {
+    return R"({"name": ")" + name + R"(", "position": )" + position + R"(, "scale": )" + scale +
+           R"(, "components": [{"component": "MeshRenderer", "mesh": ")" + mesh + R"(", "materials": [")" +
+           material + R"("]}]})";
+}
+
+std::string PointLight(const std::string& position, float intensity = 1.5f, float range = 20) {
+    return R"({"name": "Light", "position": )" + position +
+           R"(, "components": [{"component": "Light", "intensity": )" + std::to_string(intensity) +
+           R"(, "range": )" + std::to_string(range) + "}]}";
+}
+
+const std::string Dark = R"({"ambientLight": [0, 0, 0]})";
+
+} // namespace
+
+TEST_F(RenderTest, ALitRedCubeReadsRedAtTheCentreAndBlackWithoutLight) {
+    Material("Red", R"("color": [1, 0, 0])");
+    LoadScene("[" + CameraAt0 + "," + Object("Cube", "Cube", "Red", "[0, 0, 0]") + "," +
+                  PointLight("[0, 1, -3]") + "]",
+              Dark);
+    const Rgb lit = PixelAt(Render(), Width / 2, Height / 2);
+    EXPECT_GT(lit.r, 0.4f);
+    EXPECT_LT(lit.g, 0.1f);
+    EXPECT_LT(lit.b, 0.1f);
+
+    world->Find("Light")->SetActive(false);
+    const Rgb unlit = PixelAt(Render(), Width / 2, Height / 2);
+    EXPECT_LT(unlit.r, 0.05f);
+}
+
+TEST_F(RenderTest, EmissionShowsWithoutLightAndTheIntensityParameterMakesTheColourGlow) {
+    Material("Eyes", R"("color": [0, 0, 0], "emission": [0, 1, 0])");
+    Material("Fade", R"("color": [0, 0, 1], "floats": {"_Intensity": 0})");
+    LoadScene("[" + CameraAt0 + "," + Object("Eye", "Sphere", "Eyes", "[-1, 0, 0]") + "," +
+                  Object("Face", "Quad", "Fade", "[1, 0, 0]") + "]",
+              Dark);
+    const auto before = Render();
+    EXPECT_GT(PixelAt(before, Width / 2 - 24, Height / 2).g, 0.8f);
+    EXPECT_LT(PixelAt(before, Width / 2 + 24, Height / 2).b, 0.05f);
+
+    world->Assets().Load<engine::Material>("Fade")->SetFloat("_Intensity", 1);
+    EXPECT_GT(PixelAt(Draw(), Width / 2 + 24, Height / 2).b, 0.8f);
+}
+
+TEST_F(RenderTest, RenderScaleHalfDrawsIntoATargetOfHalfTheSize) {
+    LoadScene("[" + CameraAt0 + "]");
+    world->GetSystem<engine::Rendering>().SetRenderScale(0.5f);
+    Render();
+    EXPECT_EQ(renderer->Backend().SceneTargetWidth(), Width / 2);
+    EXPECT_EQ(renderer->Backend().SceneTargetHeight(), Height / 2);
+    world->GetSystem<engine::Rendering>().SetRenderScale(1);
+    Draw();
+    EXPECT_EQ(renderer->Backend().SceneTargetWidth(), Width);
+}
+
+TEST_F(RenderTest, DenserFogMovesAFarWallTowardTheFogColour) {
+    Material("White", R"("color": [1, 1, 1])");
+    LoadScene("[" + CameraAt0 + "," + Object("Wall", "Cube", "White", "[0, 0, 30]", "[100, 100, 1]") + "," +
+                  R"({"name": "Sun", "components": [{"component": "Light", "type": "Directional"}]}])",
+              R"({"ambientLight": [0, 0, 0], "fog": true, "fogDensity": 0.001, "fogColor": [0, 0, 1]})");
+    const Rgb clear = MeanColor(Render(), 0, 0, Width, Height);
+    world->GetSystem<engine::Rendering>().Settings().fogDensity = 0.1f;
+    const Rgb foggy = MeanColor(Draw(), 0, 0, Width, Height);
+    const auto toFog = [](Rgb c) { return std::hypot(c.r, c.g, c.b - 1); };
+    EXPECT_GT(clear.r, 0.8f);
+    EXPECT_LT(toFog(foggy), toFog(clear) * 0.3f);
+}
+
+namespace {
+// The width in pixels of the bright run along the middle row, with partly covered edge pixels counted
+// by their brightness.
+float BrightWidth(const desktop::render::PixelImage& image) {
+    float width = 0;
+    for (int x = 0; x < image.width; ++x)
+        width += PixelAt(image, x, image.height / 2).Luma();
+    return width;
+}
+} // namespace
+
+TEST_F(RenderTest, WiderFieldOfViewShrinksAnObjectByTheRatioOfTheTangents) {
+    Material("Glow", R"("color": [0, 0, 0], "emission": [1, 1, 1])");
+    LoadScene("[" + CameraAt0 + "," + Object("Box", "Cube", "Glow", "[0, 0, 0]", "[3, 3, 3]") + "]", Dark);
+    auto* camera = world->Find("Camera")->GetComponent<engine::Camera>();
+    camera->fieldOfView = 60;
+    const float narrow = BrightWidth(Render());
+    camera->fieldOfView = 90;
+    const float wide = BrightWidth(Draw());
+    const float expected = std::tan(glm::radians(30.0f)) / std::tan(glm::radians(45.0f));
+    EXPECT_NEAR(wide / narrow, expected, expected * 0.05f);
+}
+
+TEST_F(RenderTest, AmbientOcclusionDarkensAFloorWallCornerAndLeavesAnOpenFloorAlone) {
+    Material("Grey", R"("color": [0.6, 0.6, 0.6])");
+    LoadScene(R"([{"name": "Camera", "tag": "MainCamera", "position": [0, 1.5, -1], "rotation": [25, 0, 0],
+                   "components": [{"component": "Camera"}]},)" +
+                  Object("Floor", "Plane", "Grey", "[0, 0, 3]") + "," +
+                  Object("Wall", "Cube", "Grey", "[0, 1.5, 3.5]", "[10, 3, 1]") + "]",
+              R"({"ambientLight": [1, 1, 1]})");
+    auto* camera = world->Find("Camera")->GetComponent<engine::Camera>();
+    world->Step(1.0f / 64);
+    const auto pixel = [&](engine::Vec3 at) {
+        const engine::Vec3 p = camera->WorldToScreenPoint(at);
+        return std::pair<int, int>(static_cast<int>(p.x), Height - 1 - static_cast<int>(p.y));
+    };
+    const auto [cornerX, cornerY] = pixel({0, 0.04f, 2.97f});
+    const auto [openX, openY] = pixel({0, 0, 0.6f});
+    const auto mean = [&](const desktop::render::PixelImage& image, int x, int y) {
+        return MeanColor(image, x - 3, y - 2, x + 3, y + 2).Luma();
+    };
+    const auto off = Draw();
+    world->GetSystem<engine::Rendering>().SetFeatureActive("ScreenSpaceAmbientOcclusion", true);
+    const auto on = Draw();
+    EXPECT_LT(mean(on, cornerX, cornerY), mean(off, cornerX, cornerY) * 0.85f);
+    EXPECT_NEAR(mean(on, openX, openY), mean(off, openX, openY), mean(off, openX, openY) * 0.04f);
+}
+
+TEST_F(RenderTest, TheFullScreenPassDarkensTheCornersMoreThanTheCentre) {
+    Material("Glow", R"("color": [0, 0, 0], "emission": [0.7, 0.7, 0.7])");
+    LoadScene("[" + CameraAt0 + "," + Object("Wall", "Cube", "Glow", "[0, 0, 5]", "[100, 100, 1]") + "]",
+              Dark);
+    const auto off = Render();
+    world->GetSystem<engine::Rendering>().SetFeatureActive("FullScreenPassRendererFeature", true);
+    const auto on = Draw();
+    const auto corner = [](const desktop::render::PixelImage& image) {
+        return MeanColor(image, 0, 0, 12, 12).Luma();
+    };
+    const auto centre = [](const desktop::render::PixelImage& image) {
+        return MeanColor(image, Width / 2 - 6, Height / 2 - 6, Width / 2 + 6, Height / 2 + 6).Luma();
+    };
+    EXPECT_LT(corner(on), corner(off) * 0.75f);
+    EXPECT_NEAR(centre(on), centre(off), 0.05f);
+}
+
+TEST_F(RenderTest, ColourAdjustmentsAndSplitToningMoveHueAndSaturation) {
+    Material("Grey", R"("color": [0, 0, 0], "emission": [0.7, 0.7, 0.7])");
+    Material("Blue", R"("color": [0, 0, 0], "emission": [0.1, 0.3, 0.9])");
+    std::string error;
+    ASSERT_TRUE(world->Assets().LoadFromText("Mood", R"({"type": "VolumeProfile", "components": [
+        {"kind": "SplitToning", "balance": {"overrideState": true, "value": 42},
+         "highlights": {"overrideState": true, "value": [1, 0.3, 0.3]}},
+        {"kind": "ColorAdjustments", "saturation": {"overrideState": true, "value": -100}}]})",
+                                             &error))
+        << error;
+    LoadScene(
+        "[" + CameraAt0 + "," + Object("Left", "Cube", "Grey", "[-1, 0, 0]") + "," +
+            Object("Right", "Cube", "Blue", "[1, 0, 0]") + "," +
+            R"({"name": "Volume", "components": [{"component": "Volume", "sharedProfile": "Mood", "weight": 0}]}])",
+        Dark);
+    const auto left = [](const desktop::render::PixelImage& i) { return MeanColor(i, 40, 55, 50, 65); };
+    const auto right = [](const desktop::render::PixelImage& i) { return MeanColor(i, 110, 55, 120, 65); };
+    const auto before = Render();
+    EXPECT_LT(Saturation(left(before)), 0.05f);
+    EXPECT_GT(Saturation(right(before)), 0.5f);
+
+    world->Find("Volume")->GetComponent<engine::Volume>()->weight = 1;
+    const auto after = Draw();
+    // The grey takes the highlights' red; the blue loses its colour before the toning.
+    const Rgb toned = left(after);
+    EXPECT_GT(Saturation(toned), 0.15f);
+    EXPECT_TRUE(Hue(toned) < 20 || Hue(toned) > 340) << Hue(toned);
+    EXPECT_GT(toned.r, toned.b);
+    EXPECT_LT(Saturation(right(after)), Saturation(right(before)) * 0.6f);
+}
+
+TEST_F(RenderTest, APowerOutDropsTheMeanLuminanceToLessThanHalf) {
+    // The office's shape: its lights under one object that the power supply switches off.
+    Material("Wall", R"("color": [0.8, 0.8, 0.7])");
+    LoadScene("[" + CameraAt0 + "," + Object("Back", "Cube", "Wall", "[0, 0, 4]", "[20, 20, 1]") + "," +
+                  Object("Floor", "Plane", "Wall", "[0, -1.5, 0]") + "," +
+                  R"({"name": "OfficeLights", "children": [)" + PointLight("[0, 1, 0]", 2, 12) + "," +
+                  PointLight("[-2, 0, 2]", 1, 6) + R"(]},
+                  {"name": "Power", "components": [{"component": "PowerManager", "Lights": "OfficeLights"}]}])",
+              R"({"ambientLight": [0.05, 0.05, 0.06]})");
+    const float lit = MeanLuma(Render());
+    ASSERT_GT(lit, 0.2f);
+    world->Find("Power")->GetComponent<game::PowerManager>()->power = 0;
+    const float out = MeanLuma(Render());
+    EXPECT_LT(out, lit * 0.5f);
+}
