@@ -330,9 +330,7 @@ TEST(SceneAudit, EveryReachedSceneLoadsAndPlaysWithoutAWarning) {
             ADD_FAILURE() << scene << ": " << line;
 }
 
-// DISABLED_ until the night scenes' own fixes land (their settings' player, flash binding, gun button,
-// marker camera and the placements at the office desk and buttons).
-TEST(SceneAudit, DISABLED_EveryPlacedComponentHasTheReferencesAndListenersItsPartNeeds) {
+TEST(SceneAudit, EveryPlacedComponentHasTheReferencesAndListenersItsPartNeeds) {
     const std::vector<scenes::SceneNeeds> needs = AllNeeds();
     for (const auto& [scene, survey] : TheAudit().surveys) {
         std::set<std::string> held;
@@ -390,7 +388,7 @@ TEST(SceneAudit, EveryListenerReachesAnOperationOfItsTarget) {
         }
 }
 
-TEST(SceneAudit, DISABLED_EveryComponentOfTheGameStandsInAReachedScene) {
+TEST(SceneAudit, EveryComponentOfTheGameStandsInAReachedScene) {
     engine::World world;
     const std::filesystem::path scenesRoot = world.ScenesRoot();
     std::set<std::string> placed;
