@@ -33,7 +33,7 @@ const CLI::Validator PlaySeconds(
     },
     "SECONDS in (0 - 31536000]");
 
-// A picture size "WxH" in pixels, each side 1 to 8192.
+// A picture or window size "WxH" in pixels, each side 1 to 8192.
 CLI::Option* AddSizeOption(CLI::App& command, int& width, int& height) {
     return command.add_option_function<std::string>(
         "--size",
@@ -53,12 +53,13 @@ CLI::Option* AddSizeOption(CLI::App& command, int& width, int& height) {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CommandLine line;
-    CLI::App app{"After Hours: the headless game and its tools"};
+    CLI::App app{"After Hours: the game, in a window or headless, and its tools"};
     app.require_subcommand(1);
 
     PlayOptions& play = line.play;
-    CLI::App* playCommand =
-        app.add_subcommand("play", "play the game headless from the start-up scene or SCENE");
+    CLI::App* playCommand = app.add_subcommand(
+        "play",
+        "play the game from the start-up scene or SCENE: in a window when there is a display, else headless");
     playCommand->add_option("scene", play.scene,
                             "the scene to start in (default: the project's start scene)");
     playCommand->add_option("--seconds", play.seconds, "game seconds to run (unscaled)")->check(PlaySeconds);
@@ -70,6 +71,23 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     playCommand->add_option_function<std::uint32_t>(
         "--seed", [&play](std::uint32_t seed) { play.seed = seed; },
         "fix the global random generator's seed");
+    playCommand->add_option("--audio-out", play.audioOut, "write the session's sound to this WAV file");
+    PlayFlags& flags = line.playFlags;
+    CLI::Option* headless =
+        playCommand->add_flag("--headless", flags.headless, "play without a window, even with a display");
+    CLI::Option* demo = playCommand->add_flag(
+        "--demo", flags.demo,
+        "play the demo: the first night's script with seed 1 on a data folder of its own");
+    AddSizeOption(*playCommand, flags.window.width, flags.window.height)
+        ->description("the window's size in pixels, WxH (default 1280x720)")
+        ->excludes(headless);
+    playCommand->add_flag("--fullscreen", flags.window.fullscreen, "fill the screen")->excludes(headless);
+    playCommand
+        ->add_option("--record", flags.window.record,
+                     "write what the person does as an input script that --headless --input replays")
+        ->excludes(headless)
+        ->excludes(demo)
+        ->excludes("--input");
 
     GenerateOptions& generate = line.generate;
     CLI::App* generateCommand =
@@ -121,6 +139,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     screenshotCommand->add_option("--data", shot.dataFolder,
                                   "the persistent data folder (default: a fresh one)");
     AddSizeOption(*screenshotCommand, shot.width, shot.height);
+    screenshotCommand->add_option("--audio-out", shot.audioOut,
+                                  "write the played seconds' sound to this WAV file");
 
     CLI::App* bakeCommand = app.add_subcommand(
         "bake", "bake the navigation mesh of SCENE (default: every shipped scene) into scenes/navmesh/");
@@ -137,9 +157,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         line.exitStatus = 2;
         return line;
     }
-    if (playCommand->parsed())
+    if (playCommand->parsed()) {
         line.command = Command::Play;
-    else if (generateCommand->parsed())
+        flags.secondsGiven = playCommand->count("--seconds") > 0;
+        flags.stepGiven = playCommand->count("--step") > 0;
+    } else if (generateCommand->parsed())
         line.command = Command::Generate;
     else if (screenshotCommand->parsed())
         line.command = Command::Screenshot;

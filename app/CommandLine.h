@@ -5,6 +5,7 @@
 #include "app/Bake.h"
 #include "app/Generate.h"
 #include "app/HeadlessPlayer.h"
+#include "app/PlayMode.h"
 #include "app/Screenshot.h"
 
 #include <iosfwd>
@@ -16,6 +17,7 @@ enum class Command { None, Play, Generate, Screenshot, Bake };
 struct CommandLine {
     Command command = Command::None;
     PlayOptions play;             // when command is Play
+    PlayFlags playFlags;          // when command is Play: window or headless, the demo, recording
     GenerateOptions generate;     // when command is Generate
     ScreenshotOptions screenshot; // when command is Screenshot
     BakeOptions bake;             // when command is Bake

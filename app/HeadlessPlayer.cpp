@@ -1,5 +1,6 @@
 #include "app/HeadlessPlayer.h"
 
+#include "desktop/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -86,8 +87,8 @@ std::string GameState(int deaths) {
 
 std::optional<NightTeller::Reading> NightTeller::Read(engine::World& world) {
     if (const WorldTimer* timer = WorldTimer::Instance.Get())
-        return Reading{timer->CurrentDay(), timer->CurrentHour(), timer->CurrentMinute(),
-                       timer->CurrentIsAM()};
+        return Reading{timer->CurrentDay(), static_cast<int>(timer->dayCycles.size()), timer->CurrentHour(),
+                       timer->CurrentMinute(), timer->CurrentIsAM()};
     // The older clock has no Instance: look for it once per scene (again when a reload replaced it).
     const std::string& scene = world.Scenes().GetActiveSceneName();
     if (!older && (!searched || scene != searchedScene)) {
@@ -98,7 +99,7 @@ std::optional<NightTeller::Reading> NightTeller::Read(engine::World& world) {
             older = found.front();
     }
     if (const game::GrellTimer* timer = older.Get())
-        return Reading{-1, timer->CurrentHour(), timer->CurrentMinute(), timer->CurrentIsAM()};
+        return Reading{-1, 0, timer->CurrentHour(), timer->CurrentMinute(), timer->CurrentIsAM()};
     return std::nullopt;
 }
 
@@ -115,7 +116,10 @@ std::vector<std::string> NightTeller::Observe(engine::World& world) {
         std::string line;
         if (last && now->night > last->night && last->night >= 0)
             line = NightName(last->night) + " is over; ";
-        line += (night.empty() ? "the night" : night) + " begins at " + clock + state;
+        if (now->night >= now->nights && now->night >= 0)
+            line += "that was the last night" + state; // the clock stands at the end of it
+        else
+            line += (night.empty() ? "the night" : night) + " begins at " + clock + state;
         lines.push_back(line);
     } else if (last->hour != now->hour || last->am != now->am) {
         lines.push_back((night.empty() ? "" : night + ", ") + clock + state);
@@ -145,12 +149,17 @@ int Play(const PlayOptions& options, FrameHost* host) {
     int status = 0;
     {
         engine::World world(worldOptions);
+        std::string audioError;
         const std::string scene = options.scene.empty() ? world.GetProject().startScene : options.scene;
         if (scene.empty()) {
             std::fprintf(stderr, "afterhours: the project names no start scene; give one\n");
             status = 2;
         } else if (!world.Scenes().IsKnownScene(scene)) {
             std::fprintf(stderr, "afterhours: no scene named '%s' in the game\n", scene.c_str());
+            status = 2;
+        } else if (!options.audioOut.empty() &&
+                   !desktop::StartAudioRecording(world, options.audioOut, audioError)) {
+            std::fprintf(stderr, "afterhours: cannot record the sound: %s\n", audioError.c_str());
             status = 2;
         } else if (engine::LoadStatus loaded = world.Scenes().LoadNow(scene); !loaded) {
             std::fprintf(stderr, "afterhours: cannot play '%s': %s\n", scene.c_str(), loaded.message.c_str());
@@ -174,6 +183,13 @@ int Play(const PlayOptions& options, FrameHost* host) {
             }
             if (engine::IoResult saved = world.Prefs().Save(); !saved)
                 engine::Log::Error("Preferences not saved: " + saved.error);
+            if (!options.audioOut.empty()) {
+                if (engine::IoResult written = desktop::FinishAudioRecording(world, options.audioOut);
+                    !written) {
+                    std::fprintf(stderr, "afterhours: %s\n", written.error.c_str());
+                    status = 1;
+                }
+            }
             std::vector<std::string> files;
             std::error_code ignored;
             for (const auto& entry : std::filesystem::directory_iterator(world.Data().Root(), ignored))
@@ -189,6 +205,8 @@ int Play(const PlayOptions& options, FrameHost* host) {
                 world.Data().Root().string().c_str());
             std::printf("summary: %s\n", GameState(deaths).c_str());
             std::printf("summary: files %s\n", fileList.empty() ? "(none)" : fileList.c_str());
+            if (!options.audioOut.empty() && status == 0)
+                std::printf("summary: sound %s\n", options.audioOut.c_str());
         }
     }
     engine::Log::RemoveSink(sink);

@@ -26,6 +26,7 @@ struct PlayOptions {
     std::string dataFolder;            // empty: the per-user data folder
     std::string inputScript;           // empty: no input
     std::optional<std::uint32_t> seed; // fixes engine::Random for the run; none: the generator's default
+    std::string audioOut;              // empty: no sound; else the session's mix is written here (WAV)
 
     // One year of game time: far past any night, and small enough that every frame step still adds to
     // the elapsed time in double precision, so that the run ends.
@@ -44,6 +45,7 @@ public:
 private:
     struct Reading {
         int night = -1; // -1 for the older clock, which keeps no nights
+        int nights = 0; // how many the night clock has
         int hour = 0;
         int minute = 0;
         bool am = true;
@@ -65,7 +67,8 @@ public:
     virtual bool Frame(engine::World& world, engine::InputScript& script) = 0;
 };
 
-// The process exit status: 0 after a run, 2 when it cannot start (unknown scene, unreadable file).
+// The process exit status: 0 after a run, 2 when it cannot start (unknown scene, unreadable file), 1 when
+// the sound could not be written.
 // Without a host, frames of `options.step` are played as fast as the machine goes.
 int Play(const PlayOptions& options, FrameHost* host = nullptr);
 

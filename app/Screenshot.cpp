@@ -1,6 +1,7 @@
 #include "app/Screenshot.h"
 
 #include "desktop/GlContext.h"
+#include "desktop/audio/AudioOutput.h"
 #include "desktop/render/SceneRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -55,8 +56,13 @@ int Screenshot(const ScreenshotOptions& options) {
         engine::World world(worldOptions);
         world.App().screenWidth = options.width;
         world.App().screenHeight = options.height;
+        std::string audioError;
         if (!world.Scenes().IsKnownScene(options.scene)) {
             std::fprintf(stderr, "afterhours: no scene named '%s' in the game\n", options.scene.c_str());
+            status = 2;
+        } else if (!options.audioOut.empty() &&
+                   !desktop::StartAudioRecording(world, options.audioOut, audioError)) {
+            std::fprintf(stderr, "afterhours: cannot record the sound: %s\n", audioError.c_str());
             status = 2;
         } else if (engine::LoadStatus loaded = world.Scenes().LoadNow(options.scene); !loaded) {
             std::fprintf(stderr, "afterhours: cannot load '%s': %s\n", options.scene.c_str(),
@@ -81,6 +87,13 @@ int Screenshot(const ScreenshotOptions& options) {
                 std::printf("screenshot: %s, %dx%d, scene %s after %.3f s\n", options.out.c_str(),
                             options.width, options.height, world.Scenes().GetActiveSceneName().c_str(),
                             world.Time().realtimeSinceStartup);
+            }
+            if (!options.audioOut.empty()) {
+                if (engine::IoResult written = desktop::FinishAudioRecording(world, options.audioOut);
+                    !written) {
+                    std::fprintf(stderr, "afterhours: %s\n", written.error.c_str());
+                    status = 2;
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
-// The command-line programs: the player ("play"), the office generator ("generate"), the
-// screenshot ("screenshot") and the navigation bake ("bake").
+// The command-line programs: the player ("play", in a window or headless), the office generator
+// ("generate"), the screenshot ("screenshot") and the navigation bake ("bake").
 #include "app/CommandLine.h"
+#include "app/PlayMode.h"
 
 #include <iostream>
 
@@ -8,7 +9,7 @@ int main(int argc, char** argv) {
     const app::CommandLine line = app::ParseCommandLine(argc, argv, std::cout, std::cerr);
     switch (line.command) {
     case app::Command::Play:
-        return app::Play(line.play);
+        return app::RunPlay(line.play, line.playFlags);
     case app::Command::Generate:
         return app::Generate(line.generate);
     case app::Command::Screenshot:

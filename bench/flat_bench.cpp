@@ -4,10 +4,10 @@
 // target every half second (staggered). The cost of an agent should stay flat as agents are added, and
 // the empty office's frame should not grow with the office beyond its colliders' broad phase.
 //
-// Counters: `us` per frame, `us_per_agent` (the frame less the empty office's frame, over the agents),
+// Counters: `us` of CPU per frame, `us_per_agent` (the frame less the empty office's frame, over the agents),
 // `colliders`. A table of all runs is printed at the end.
-#include "bench/Baseline.h"
 #include "bench/BusyScene.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <utility>
@@ -61,6 +62,9 @@ protected:
 private:
     float angle = 0;
 };
+
+const bool chaserRegistered = engine::RegisterComponent<Chaser>("BenchChaser");
+const bool wandererRegistered = engine::RegisterComponent<Wanderer>("BenchWanderer");
 
 struct Office {
     engine::World world;
@@ -121,13 +125,6 @@ struct Office {
     int Colliders() { return static_cast<int>(world.FindObjectsOfType<engine::Collider>().size()); }
 };
 
-Office& OfficeOf(int rooms) {
-    static std::map<int, std::unique_ptr<Office>> offices; // generating and baking 40 x 40 takes seconds
-    auto& office = offices[rooms];
-    if (!office) office = std::make_unique<Office>(rooms);
-    return *office;
-}
-
 struct Row {
     double us = 0, perAgent = 0;
     int colliders = 0;
@@ -147,15 +144,26 @@ Table table;
 void BM_FilledOffice(benchmark::State& state) {
     const bench::QuietLog quiet;
     const int rooms = static_cast<int>(state.range(0)), count = static_cast<int>(state.range(1));
-    Office& office = OfficeOf(rooms);
+    // Made afresh for each run (the generated office is the same): a world kept in a static would be
+    // torn down after the engine's own statics at exit.
+    Office office(rooms);
     if (!office.error.empty()) {
         state.SkipWithError(office.error.c_str());
         return;
     }
     office.SetAgents(count);
+    // CPU time of this thread: the machine is shared, and wall time there counts the other programs.
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     double seconds = 0;
-    for (auto _ : state)
-        seconds += bench::SecondsOf([&] { office.world.StepFrames(1, FrameStep); });
+    for (auto _ : state) {
+        const double start = cpu();
+        office.world.StepFrames(1, FrameStep);
+        seconds += cpu() - start;
+    }
     const double us = seconds / static_cast<double>(state.iterations()) * 1e6;
     Row& row = table.rows[{rooms, count}];
     row.us = us;

@@ -28,7 +28,7 @@ struct Office {
     int sink = engine::Log::AddSink([](const engine::LogLine&) {});
     engine::World world;
 
-    bool Load(benchmark::State& state) {
+    bool Load(benchmark::State& state, bool ambientOcclusion = true) {
         world.App().screenWidth = Width;
         world.App().screenHeight = Height;
         const engine::LoadStatus loaded = world.Scenes().LoadNow("Office");
@@ -36,7 +36,8 @@ struct Office {
             state.SkipWithError(loaded.message.c_str());
             return false;
         }
-        world.GetSystem<engine::Rendering>().SetFeatureActive("ScreenSpaceAmbientOcclusion", true);
+        world.GetSystem<engine::Rendering>().SetFeatureActive("ScreenSpaceAmbientOcclusion",
+                                                              ambientOcclusion);
         world.StepSeconds(2, Step);
         return true;
     }
@@ -80,7 +81,7 @@ void BM_DrawnOfficeFrame(benchmark::State& state) {
         return;
     }
     Office office;
-    if (!office.Load(state)) return;
+    if (!office.Load(state, state.range(0) != 0)) return;
     state.SetLabel(gl->VersionText());
     double seconds = 0;
     for (auto _ : state) {
@@ -95,7 +96,8 @@ void BM_DrawnOfficeFrame(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(renderer->LastFrame().items.size());
     state.counters["lights"] = static_cast<double>(renderer->LastFrame().lights.size());
 }
-BENCHMARK(BM_DrawnOfficeFrame)->Unit(benchmark::kMillisecond);
+// Argument: ambient occlusion on (1) or off (0).
+BENCHMARK(BM_DrawnOfficeFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The pure half alone: the walk from the engine's state into a frame description.
 void BM_OfficeFrameDescription(benchmark::State& state) {

@@ -142,8 +142,6 @@ DeviceBridge::DeviceBridge() {
     // A finger is a finger, not also a mouse: the player's touch look would count it twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // The pad keeps working while another window has the focus (a person checking a guide).
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     // Controllers already plugged in arrive as "added" events at the first poll.
     SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }

@@ -399,12 +399,10 @@ GlBackend::Glyphs* GlBackend::GlyphsFor(const UiItem& item, int pixelSize, int w
 
 void GlBackend::DrawUi(const std::vector<UiItem>& items, const Mat4& matrix, bool linear, TextRaster& text) {
     if (items.empty()) return;
-    glUseProgram(uiProgram.id);
-    glUniformMatrix4fv(uiProgram.At("uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
-    glUniform1i(uiProgram.At("uTexture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    // Every rectangle goes into one buffer first: the software renderer waits for the draws that read a
+    // buffer before it can be filled again.
+    uiVertices.clear();
+    uiDraws.clear();
     for (const UiItem& item : items) {
         if (item.size.x <= 0 || item.size.y <= 0) continue;
         // A point of the rectangle, in its own units from the bottom-left, in the item's space.
@@ -414,7 +412,7 @@ void GlBackend::DrawUi(const std::vector<UiItem>& items, const Mat4& matrix, boo
         };
         float x0 = 0, y0 = 0, x1 = item.size.x, y1 = item.size.y;
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-        bool textured = false;
+        unsigned texture = 0;
         if (!item.text.empty()) {
             // World text is drawn from glyphs of at least 32 pixels so that it stays sharp up close.
             const int pixelSize =
@@ -438,17 +436,30 @@ void GlBackend::DrawUi(const std::vector<UiItem>& items, const Mat4& matrix, boo
             u1 = (x1 - tx) / w;
             v0 = (ty + h - y0) / h; // the glyph image's first row is its top
             v1 = (ty + h - y1) / h;
-            glBindTexture(GL_TEXTURE_2D, g->texture);
-            textured = true;
+            texture = g->texture;
         }
         const Vec3 a = at(x0, y0), b = at(x0, y1), c = at(x1, y1), d = at(x1, y0);
-        const float vertices[] = {a.x, a.y, a.z, u0, v0, b.x, b.y, b.z, u0, v1, c.x, c.y, c.z, u1, v1,
-                                  a.x, a.y, a.z, u0, v0, c.x, c.y, c.z, u1, v1, d.x, d.y, d.z, u1, v0};
-        glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
+        const int first = static_cast<int>(uiVertices.size() / 5);
+        uiVertices.insert(uiVertices.end(),
+                          {a.x, a.y, a.z, u0, v0, b.x, b.y, b.z, u0, v1, c.x, c.y, c.z, u1, v1,
+                           a.x, a.y, a.z, u0, v0, c.x, c.y, c.z, u1, v1, d.x, d.y, d.z, u1, v0});
         const Vec3 color = linear ? Linear(item.color) : Rgb(item.color);
-        glUniform4f(uiProgram.At("uColor"), color.x, color.y, color.z, item.color.a);
-        glUniform1i(uiProgram.At("uTextured"), textured ? 1 : 0);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+        uiDraws.push_back({first, texture, {color.x, color.y, color.z, item.color.a}});
+    }
+    if (uiDraws.empty()) return;
+    glUseProgram(uiProgram.id);
+    glUniformMatrix4fv(uiProgram.At("uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
+    glUniform1i(uiProgram.At("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(float)),
+                 uiVertices.data(), GL_STREAM_DRAW);
+    for (const UiDraw& draw : uiDraws) {
+        if (draw.texture) glBindTexture(GL_TEXTURE_2D, draw.texture);
+        glUniform4f(uiProgram.At("uColor"), draw.color.r, draw.color.g, draw.color.b, draw.color.a);
+        glUniform1i(uiProgram.At("uTextured"), draw.texture ? 1 : 0);
+        glDrawArrays(GL_TRIANGLES, draw.first, 6);
     }
 }
 

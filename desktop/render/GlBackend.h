@@ -70,7 +70,15 @@ private:
     Target scene, occlusion;
     std::map<std::uintptr_t, Glyphs> glyphs;
     std::uint64_t frameNumber = 0;
+    // Buffers kept between frames
+    struct UiDraw {
+        int first = 0;        // vertex
+        unsigned texture = 0; // glyphs; 0 for a flat rectangle
+        Color color;
+    };
     std::vector<int> lightOrder;
+    std::vector<float> uiVertices;
+    std::vector<UiDraw> uiDraws;
 };
 
 } // namespace desktop::render

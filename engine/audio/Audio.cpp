@@ -1,10 +1,24 @@
 #include "engine/audio/Audio.h"
 
+#include "engine/render/Camera.h"
+
 #include <algorithm>
 
 namespace engine {
 
 Audio::Audio(World& world) : world(world) {}
+
+Audio::~Audio() = default;
+
+Audio::Listener Audio::GetListener() const {
+    Listener listener;
+    if (const Camera* camera = Camera::Main(world)) {
+        const Transform& transform = camera->GetGameObject().GetTransform();
+        listener.position = transform.GetPosition();
+        listener.rotation = transform.GetRotation();
+    }
+    return listener;
+}
 
 void Audio::Track(AudioSource& source) {
     if (std::find(sources.begin(), sources.end(), &source) == sources.end()) sources.emplace_back(source);
@@ -23,6 +37,8 @@ void Audio::DestroyWhenSilent(AudioSource& source) {
 void Audio::BeginFrame() {
     std::erase_if(sources, [](const Ref<AudioSource>& s) { return !s; });
     const float dt = world.Time().unscaledDeltaTime;
+    // The sound of the time since the last frame, as the sources were then; then they move on.
+    if (backend) backend->Advance(dt);
     // By index, up to the count at the start: a source may be added while we walk, and joins next frame
     // (none is removed here).
     const std::size_t count = sources.size();
@@ -35,6 +51,10 @@ void Audio::BeginFrame() {
         world.Destroy(s->GetGameObject());
         return true;
     });
+}
+
+void Audio::EndFrame() {
+    if (backend) backend->Sync(*this);
 }
 
 } // namespace engine

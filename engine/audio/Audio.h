@@ -1,10 +1,15 @@
 // The audio service: advances every source in real time at the start of each frame, owns the global
-// listener pause and keeps a history of what was played, for tests and the headless player.
+// listener pause and keeps a history of what was played, for tests and the headless player. With a
+// backend installed (a window's device, a recording), it has the backend sound the sources: the frame's
+// sound at the start of each frame, the sources' new state at its end. Without one nothing is heard and
+// nothing is spent on it.
 #pragma once
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +37,19 @@ public:
     void SetListenerPaused(bool value) { listenerPaused = value; }
     bool IsListenerPaused() const { return listenerPaused; }
 
+    // The listener: where the main camera stands and looks; the origin looking along +z without one.
+    struct Listener {
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+    };
+    Listener GetListener() const;
+
+    // The backend that sounds the sources; none by default. Kept across scene loads.
+    void SetBackend(std::unique_ptr<AudioBackend> value) { backend = std::move(value); }
+    AudioBackend* GetBackend() const { return backend.get(); }
+    // Every source made so far that still exists, in creation order.
+    const std::vector<Ref<AudioSource>>& Sources() const { return sources; }
+
     const std::vector<PlayRecord>& Plays() const { return plays; }
     void ClearPlays() { plays.clear(); }
 
@@ -42,6 +60,8 @@ public:
     void DestroyWhenSilent(AudioSource& source);
 
     void BeginFrame() override;
+    void EndFrame() override;
+    ~Audio() override;
 
 private:
     World& world;
@@ -49,6 +69,7 @@ private:
     std::vector<Ref<AudioSource>> temporary;
     std::vector<PlayRecord> plays;
     bool listenerPaused = false;
+    std::unique_ptr<AudioBackend> backend; // last: it goes first, while the sources' state is still here
 };
 
 } // namespace engine

@@ -1,9 +1,37 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/audio/SoundFileReader.h"
+#include "engine/core/World.h"
+
 namespace engine {
 
 void AudioClip::Describe(Fields<AudioClip>& f) {
-    f.Field("length", &AudioClip::length);
+    f.Field("file", &AudioClip::file).Field("length", &AudioClip::length);
+}
+
+bool AudioClip::IsSafeFileName(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos || name.find('\\') != std::string::npos)
+        return false;
+    const std::filesystem::path relative(name);
+    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) return false;
+    for (const auto& part : relative.lexically_normal())
+        if (part == "..") return false;
+    return true;
+}
+
+std::string AudioClip::FinishLoading(World& world) {
+    if (file.empty()) return {};
+    if (!IsSafeFileName(file)) return "sound file '" + file + "' is not a path inside the assets folder";
+    const std::filesystem::path full = world.ScenesRoot() / "assets" / file;
+    const SoundFileReader* reader = SoundFileReader::Installed();
+    if (!reader) return "sound file '" + file + "' cannot be read: this program has no sound file reader";
+    std::string why;
+    const auto info = reader->ReadHeader(full, why);
+    if (!info) return "sound file '" + file + "' (" + full.string() + "): " + why;
+    path = full;
+    length = info->length;
+    channels = info->channels;
+    return {};
 }
 
 // Defined here so that any use of the class links this file, and with it the registration below.

@@ -17,6 +17,9 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
         .Field("mute", &AudioSource::mute)
+        .Field("rolloffMode", &AudioSource::rolloffMode)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop)
         .Operation("Pause", &AudioSource::Pause)
@@ -26,6 +29,7 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
 // Defined here so that any use of the class links this file, and with it the registration below.
 AudioSource::~AudioSource() = default;
 const bool audioSourceRegistered = RegisterComponent<AudioSource>("AudioSource");
+const bool rolloffNames = RegisterEnum<AudioSource::Rolloff>({"Logarithmic", "Linear"});
 
 void AudioSource::Awake() {
     GetWorld().GetSystem<Audio>().Track(*this);
@@ -61,6 +65,7 @@ void AudioSource::Play() {
     playing = true;
     paused = false;
     time = 0;
+    ++playCount;
     GetWorld().GetSystem<Audio>().Record(*this, clip.Get(), volume, false);
 }
 
@@ -87,7 +92,7 @@ void AudioSource::PlayOneShot(Ref<AudioClip> oneShotClip, float volumeScale) {
     }
     // The pool is capped: the oldest voice gives way to the new one.
     if (oneShots.size() >= MaxOneShots) oneShots.erase(oneShots.begin());
-    oneShots.push_back({oneShotClip, oneShotClip->length, 0});
+    oneShots.push_back({oneShotClip, oneShotClip->length, 0, volumeScale, nextVoiceId++});
     GetWorld().GetSystem<Audio>().Record(*this, oneShotClip.Get(), volume * volumeScale, true);
 }
 
@@ -95,6 +100,10 @@ bool AudioSource::IsHeldByListenerPause() const {
     if (ignoreListenerPause) return false;
     const Audio* audio = GetWorld().FindSystem<Audio>();
     return audio && audio->IsListenerPaused();
+}
+
+bool AudioSource::IsRunning() const {
+    return !paused && Rate() > 0 && !IsHeldByListenerPause();
 }
 
 bool AudioSource::IsAudible() const {

@@ -10,6 +10,9 @@
 // - `Pause` holds the main clip and the one-shots in place until `UnPause`.
 // - One-shots are capped per source (`MaxOneShots`); a new one past the cap replaces the oldest.
 // - Playback runs at `pitch` times real speed; a pitch of 0 or less holds the position.
+// - A 3-D source (spatial blend 1) is heard from its object's place: full volume up to `minDistance`,
+//   then falling by its rolloff until `maxDistance`, beyond which it stays as it is there. A blend of 0
+//   plays flat, at its volume wherever it is; between the two, it is heard as if nearer by the blend.
 // - Switching the source (or its object) off stops it; switching it on plays the clip when
 //   `playOnAwake` is set. Play or PlayOneShot on a switched-off source is a warning and does nothing.
 #pragma once
@@ -18,6 +21,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -35,6 +39,10 @@ public:
     bool playOnAwake = true; // plays when switched on
     bool ignoreListenerPause = false;
     bool mute = false;
+    enum class Rolloff { Logarithmic, Linear };
+    Rolloff rolloffMode = Rolloff::Logarithmic; // min/distance; or linear from 1 at min to 0 at max
+    float minDistance = 1;                      // m
+    float maxDistance = 500;                    // m
 
     // Playback position of the main clip (s); may be written to seek.
     float time = 0;
@@ -50,6 +58,22 @@ public:
     // One-shots: overlapping voices that do not touch the main clip.
     void PlayOneShot(Ref<AudioClip> oneShotClip, float volumeScale = 1);
     std::size_t OneShotCount() const { return oneShots.size(); }
+
+    // For the mixer
+    struct Voice {
+        Ref<AudioClip> clip;
+        float length = 0;      // s, read when it started
+        float time = 0;        // s
+        float volumeScale = 1; // of the source's volume
+        std::uint64_t id = 0;  // unique per source
+    };
+    const std::vector<Voice>& OneShots() const { return oneShots; }
+    // The main clip has started and has not ended or been stopped; it may be paused or held.
+    bool IsClipStarted() const { return playing; }
+    // Moves on with every Play, so a restart of a clip that still plays can be told apart.
+    std::uint64_t PlayCount() const { return playCount; }
+    // The clips sound: neither paused nor held by the listener pause, and the pitch moves them on.
+    bool IsRunning() const;
 
     // What a listener would hear: the main clip playing, not muted and not held by the global pause.
     bool IsAudible() const;
@@ -70,12 +94,6 @@ protected:
     void OnDisable() override;
 
 private:
-    struct Voice {
-        Ref<AudioClip> clip;
-        float length = 0; // s, read when it started
-        float time = 0;   // s
-    };
-
     bool CanPlay(const char* call);
     float Rate() const { return pitch > 0 ? pitch : 0.0f; }
 
@@ -83,6 +101,8 @@ private:
     bool playing = false;
     bool paused = false;
     bool warnedNoClip = false;
+    std::uint64_t playCount = 0;
+    std::uint64_t nextVoiceId = 1;
 };
 
 // Plays `clip` once at `position` from a temporary object ("One shot audio") that destroys itself when

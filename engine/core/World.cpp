@@ -334,6 +334,9 @@ std::vector<std::unique_ptr<GameObject>> World::CloneTree(const GameObject& orig
         made.tag = source.tag;
         made.layer = source.layer;
         made.activeSelf = source.activeSelf;
+        // A copy is not yet in the world: the flag follows the copied tree until it is placed.
+        made.activeInHierarchy =
+            source.activeSelf && (parentCopy ? parentCopy->GetGameObject().activeInHierarchy : true);
         made.transform->localPosition = source.transform->localPosition;
         made.transform->localRotation = source.transform->localRotation;
         made.transform->localScale = source.transform->localScale;
@@ -379,7 +382,7 @@ GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat r
 GameObject& World::InstantiateCopy(const GameObject& original, Transform* parent, const std::pair<Vec3, Quat>* pose) {
     auto tree = CloneTree(original);
     GameObject& root = *tree.front();
-    root.name += CloneSuffix;
+    root.name = CopyName(original.name, parent);
     if (parent) {
         root.transform->parent = parent;
         parent->children.push_back(root.transform);
@@ -582,6 +585,18 @@ GameObject* World::Find(std::string_view nameOrPath) const {
             if (t->GetGameObject().activeInHierarchy) return &t->GetGameObject();
     }
     return nullptr;
+}
+
+std::string World::CopyName(const std::string& name, const Transform* parent) const {
+    auto taken = [&](const std::string& candidate) {
+        for (const auto& o : objects)
+            if (o && !o->destroyed && !o->prototype && o->transform->parent == parent && o->name == candidate)
+                return true;
+        return false;
+    };
+    if (!taken(name)) return name;
+    for (int number = 2;; ++number)
+        if (std::string numbered = name + " " + std::to_string(number); !taken(numbered)) return numbered;
 }
 
 std::vector<GameObject*> World::RootObjects() const {

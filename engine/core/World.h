@@ -88,11 +88,12 @@ public:
     // ---- Objects ----
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
     // Copies `original` (a template prototype or a live object) with its children and components. The copy
-    // is named after the original with the suffix "(Clone)" and gets its creation and switched-on calls.
+    // takes the original's name, numbered (" 2", " 3", ...) when a sibling already has it, and gets its
+    // creation and switched-on calls.
     GameObject& Instantiate(const GameObject& original);
     GameObject& Instantiate(const GameObject& original, Transform* parent);
-    GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
-    static constexpr const char* CloneSuffix = "(Clone)";
+    GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
 
     // Takes effect at once for everyone else; switched-off and destroy calls run at the end of the frame.
     void Destroy(GameObject& object);
@@ -147,6 +148,8 @@ public:
     void NotifyTransformChanged() { ++transformEpoch; }
     // Copies a tree into unregistered objects; the map takes every source object and component to its copy.
     std::vector<std::unique_ptr<GameObject>> CloneTree(const GameObject& original);
+    // `name`, or `name` numbered past every sibling under `parent` (the roots when null) that holds it.
+    std::string CopyName(const std::string& name, const Transform* parent) const;
     bool IsBuildingScene() const { return buildingScene; }
     void SetBuildingScene(bool value) { buildingScene = value; }
     // The services in the order they were created, as a copy.

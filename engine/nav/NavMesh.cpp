@@ -760,14 +760,20 @@ bool NavMesh::Impl::AddStoredTile(Tile& tile, std::span<const unsigned char> byt
             if (poly.verts[k] >= h.vertCount || (nei != 0 && !(nei & DT_EXT_LINK) && nei > h.polyCount))
                 return drop("a polygon index out of range");
         }
+        // Detour's nearest point walks the polygon's detail triangles and has no answer without one.
         const dtPolyDetail& d = details[i];
-        if (d.vertBase + d.vertCount > static_cast<unsigned>(h.detailVertCount) ||
-            d.triBase + d.triCount > static_cast<unsigned>(h.detailTriCount))
+        if (d.triCount == 0 ||
+            std::uint64_t{d.vertBase} + d.vertCount > static_cast<std::uint64_t>(h.detailVertCount) ||
+            std::uint64_t{d.triBase} + d.triCount > static_cast<std::uint64_t>(h.detailTriCount))
             return drop("a detail mesh out of range");
-        for (unsigned t = d.triBase; t < d.triBase + d.triCount; ++t)
+        bool rim = false; // Detour looks for the nearest point of the polygon's rim along these edges
+        for (unsigned t = d.triBase; t < d.triBase + d.triCount; ++t) {
             for (int k = 0; k < 3; ++k)
                 if (detailTris[t * 4 + k] >= poly.vertCount + d.vertCount)
                     return drop("a detail index out of range");
+            rim = rim || (detailTris[t * 4 + 3] & 0x15) != 0; // an edge flagged as on the boundary
+        }
+        if (!rim) return drop("a polygon without a rim");
     }
     for (int n = 0; n < h.bvNodeCount; ++n) {
         const int i = nodes[n].i;

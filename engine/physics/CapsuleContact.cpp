@@ -50,12 +50,21 @@ void ClosestSegmentSegment(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& c1, Vec3& c
     c2 = p2 + d2 * t;
 }
 
-// Separated cores: closest points `onA` and `onB` of the cores.
-std::optional<ShapeContact> Apart(Vec3 onA, Vec3 onB, float roundingA, float roundingB) {
+// Some unit vector square to `d` (up when d is nothing).
+Vec3 Across(Vec3 d) {
+    const float length = glm::length(d);
+    if (!(length > 1e-9f)) return {0, 1, 0};
+    const Vec3 u = d / length;
+    return glm::normalize(glm::cross(u, std::fabs(u.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0}));
+}
+
+// Closest points `onA` and `onB` of the cores. Cores that meet (crossing segments, a centre on a
+// segment, centres together) are pushed apart least along `across`, square to both: by nothing, so
+// the depth is the roundings'.
+ShapeContact Apart(Vec3 onA, Vec3 onB, float roundingA, float roundingB, Vec3 across) {
     const Vec3 between = onA - onB;
     const float length = glm::length(between);
-    if (!(length > Touching)) return std::nullopt;
-    const Vec3 normal = between / length;
+    const Vec3 normal = length > Touching ? between / length : across;
     return ShapeContact{length - roundingA - roundingB, onB + normal * roundingB, normal};
 }
 
@@ -133,8 +142,7 @@ std::optional<ShapeContact> SegmentBox(const RoundedCore& segment, const Rounded
     if (ClosestApproach(p0, d, half, t) > Touching * Touching) {
         const Vec3 s = p0 + d * t;
         const Vec3 onBox = glm::clamp(s, -half, half);
-        auto contact = Apart(toWorld(s), toWorld(onBox), segment.rounding, box.rounding);
-        return contact;
+        return Apart(toWorld(s), toWorld(onBox), segment.rounding, box.rounding, {0, 1, 0});
     }
 
     // The core segment reaches into the core box: the least push along the faces of box (+) segment,
@@ -173,19 +181,29 @@ std::optional<ShapeContact> SegmentBox(const RoundedCore& segment, const Rounded
                         toWorld(onCore) + worldNormal * box.rounding, worldNormal};
 }
 
-// `segment` is a segment.
+// A point is a segment of no length.
+RoundedCore AsSegment(RoundedCore core) {
+    if (core.kind == Kind::Point) core.b = core.a;
+    return core;
+}
+
+// `segment` is a segment or a point.
 std::optional<ShapeContact> FromSegment(const RoundedCore& segment, const RoundedCore& other) {
+    const RoundedCore s = AsSegment(segment);
     switch (other.kind) {
     case Kind::Point:
-        return Apart(ClosestOnSegment(segment.a, segment.b, other.a), other.a, segment.rounding,
-                     other.rounding);
+        return Apart(ClosestOnSegment(s.a, s.b, other.a), other.a, s.rounding, other.rounding,
+                     Across(s.b - s.a));
     case Kind::Segment: {
         Vec3 onA, onB;
-        ClosestSegmentSegment(segment.a, segment.b, other.a, other.b, onA, onB);
-        return Apart(onA, onB, segment.rounding, other.rounding);
+        ClosestSegmentSegment(s.a, s.b, other.a, other.b, onA, onB);
+        const Vec3 d1 = s.b - s.a, d2 = other.b - other.a, square = glm::cross(d1, d2);
+        const bool crossing = glm::length(square) > 1e-6f * glm::length(d1) * glm::length(d2);
+        return Apart(onA, onB, s.rounding, other.rounding,
+                     crossing ? glm::normalize(square) : Across(glm::length(d1) > 0 ? d1 : d2));
     }
     case Kind::Box:
-        return SegmentBox(segment, other);
+        return SegmentBox(s, other);
     }
     return std::nullopt;
 }
@@ -193,8 +211,8 @@ std::optional<ShapeContact> FromSegment(const RoundedCore& segment, const Rounde
 } // namespace
 
 std::optional<ShapeContact> RoundedContact(const RoundedCore& a, const RoundedCore& b) {
-    if (a.kind == Kind::Segment) return FromSegment(a, b);
-    if (b.kind != Kind::Segment) return std::nullopt;
+    if (a.kind != Kind::Box) return FromSegment(a, b);
+    if (b.kind == Kind::Box) return std::nullopt;
     // Worked out from b's side, then turned round: b's point is a's point moved along the normal.
     const auto seen = FromSegment(b, a);
     if (!seen) return std::nullopt;

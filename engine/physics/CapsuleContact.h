@@ -1,5 +1,6 @@
-// Exact closest points between a capsule and a box, a sphere or another capsule, for the contacts and
-// overlaps that a resting or sliding capsule meets at every step (Bullet's general solver iterates there).
+// Exact closest points between a capsule and a box, a sphere or another capsule (and between a sphere
+// and a box or a sphere), for the contacts and overlaps met at every step by a capsule or a sphere
+// resting on, sliding along or standing in a box (Bullet's general solver iterates there).
 //
 // Each shape is a core (a segment, a point, a box) rounded by a margin, as Bullet's collision shapes are:
 // a capsule is its core segment rounded by its radius, a sphere its centre rounded by its radius, and a
@@ -28,8 +29,9 @@ struct ShapeContact {
     Vec3 normalOnB{0, 0, 0}; // unit, from b toward a
 };
 
-// Either side must be a segment. Nothing when the cores meet too closely for a normal (one segment's
-// core crossing the other's, or a centre on the segment): the caller asks the general solver then.
+// Nothing for two boxes: the caller asks the general solver then. Cores that meet (one segment crossing
+// the other, a centre on a segment, two centres together) touch at the roundings' depth, along a
+// direction square to both (any, for parallel ones: the general solver's choice there is as arbitrary).
 std::optional<ShapeContact> RoundedContact(const RoundedCore& a, const RoundedCore& b);
 
 } // namespace engine::detail

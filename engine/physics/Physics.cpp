@@ -170,7 +170,8 @@ struct detail::PhysicsBackend {
         Vec3 pointOnB{0, 0, 0};
         Vec3 normalOnB{0, 0, 0}; // from b toward a
     };
-    // A capsule against a box, sphere or capsule is worked out exactly; other pairs go to GJK and EPA.
+    // A capsule or sphere against a box, sphere or capsule is worked out exactly; box pairs and other
+    // shapes go to GJK and EPA.
     Closest Distance(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                      const btTransform& tb) {
         if (const auto ca = CoreOf(a, ta)) {
@@ -267,12 +268,14 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     Vec3 point{0, 0, 0};
     Vec3 normal{0, 0, 0};
 
+    // A collider the shape starts inside is left out before Bullet's cast meets it: from inside, the cast
+    // goes through the general penetration solver only for its hit to be dropped.
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return filter->Accepts(ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject)));
+        const ColliderProxy* proxy = ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return filter->Accepts(proxy) && !StartsInside(*proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         ColliderProxy* hit = ProxyOf(result.m_hitCollisionObject);
-        if (StartsInside(*hit)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? result.m_hitNormalLocal
                                          : result.m_hitCollisionObject->getWorldTransform().getBasis() *
                                                result.m_hitNormalLocal;

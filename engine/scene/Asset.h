@@ -9,12 +9,16 @@
 namespace engine {
 
 struct TypeInfo;
+class World;
 
 class Asset : public Object {
 public:
     const std::string& GetName() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
     const TypeInfo* GetType() const { return type; }
+    // Called once the fields are read from the asset's file, before anyone sees it; a message fails the
+    // load (a clip reads its sound file's header here).
+    virtual std::string FinishLoading(World&) { return {}; }
 
 private:
     friend class AssetDatabase;

@@ -105,6 +105,7 @@ Asset* AssetDatabase::LoadFromText(std::string name, std::string_view text, std:
             return nullptr;
         }
     }
+    if (std::string why = asset->FinishLoading(world); !why.empty()) return fail(why);
     Asset* made = asset.get();
     Adopt(std::move(name), std::move(asset), *type);
     return made;

@@ -9,12 +9,10 @@
 namespace engine {
 
 Project::Project() {
-    tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
-    layers[0] = "Default";
-    layers[1] = "TransparentFX";
-    layers[IgnoreRaycastLayer] = "Ignore Raycast";
-    layers[4] = "Water";
-    layers[5] = "UI";
+    // The engine's own: no tag, the main camera's mark, the default layer and the one rays pass through.
+    tags = {"Untagged", "MainCamera"};
+    layers[DefaultLayer] = "Default";
+    layers[RayPassLayer] = "RayPass";
 }
 
 bool Project::Load(const std::filesystem::path& file) {

@@ -17,7 +17,7 @@ class Project {
 public:
     static constexpr int LayerCount = 32;
     static constexpr int DefaultLayer = 0;
-    static constexpr int IgnoreRaycastLayer = 2; // objects that rays ignore
+    static constexpr int RayPassLayer = 2; // "RayPass": objects that rays pass through
 
     Project(); // the built-in tags and layers, no scenes
 
@@ -31,7 +31,7 @@ public:
     // A bit mask of the named layers; unknown names add nothing.
     int GetMask(std::initializer_list<std::string_view> names) const;
     // Every layer but the one rays ignore.
-    static constexpr int DefaultRaycastLayers = ~(1 << IgnoreRaycastLayer);
+    static constexpr int DefaultRaycastLayers = ~(1 << RayPassLayer);
 
     bool HasTag(std::string_view tag) const;
     bool HasScene(std::string_view scene) const;

@@ -1,7 +1,7 @@
 #include "game/progression/MoneyManager.h"
 
-#include "game/progression/SceneSingleton.h"
 #include "game/progression/StoreFile.h"
+#include "game/shared/SceneSingleton.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,7 +30,7 @@ void MoneyManager::Describe(engine::Fields<MoneyManager>& f) {
 }
 
 void MoneyManager::Awake() {
-    if (!progression::ClaimPersistentInstance(Instance, *this)) return;
+    if (!ClaimPersistentInstance(Instance, *this)) return;
     Load();
 }
 

@@ -1,8 +1,8 @@
 #include "game/progression/PermanentUnlocks.h"
 
 #include "engine/scene/SceneManager.h"
-#include "game/progression/SceneSingleton.h"
 #include "game/progression/StoreFile.h"
+#include "game/shared/SceneSingleton.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ void PermanentUnlocks::Describe(engine::Fields<PermanentUnlocks>& f) {
 }
 
 void PermanentUnlocks::Awake() {
-    if (!progression::ClaimPersistentInstance(Instance, *this)) return;
+    if (!ClaimPersistentInstance(Instance, *this)) return;
     Load();
     GetWorld().Scenes().AddSceneLoadedListener(*this, [this](const std::string&) { OnSceneLoaded(); });
 }

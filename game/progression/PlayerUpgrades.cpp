@@ -2,8 +2,8 @@
 
 #include "engine/scene/SceneManager.h"
 #include "game/player/HorrorPlayerController.h"
-#include "game/progression/SceneSingleton.h"
 #include "game/progression/StoreFile.h"
+#include "game/shared/SceneSingleton.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ void PlayerUpgrades::Describe(engine::Fields<PlayerUpgrades>& f) {
 }
 
 void PlayerUpgrades::Awake() {
-    if (!progression::ClaimPersistentInstance(Instance, *this)) return;
+    if (!ClaimPersistentInstance(Instance, *this)) return;
     Load();
     GetWorld().Scenes().AddSceneLoadedListener(*this, [this](const std::string&) { OnSceneLoaded(); });
 }

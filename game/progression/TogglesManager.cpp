@@ -1,9 +1,9 @@
 #include "game/progression/TogglesManager.h"
 
 #include "engine/core/Log.h"
-#include "game/progression/SceneSingleton.h"
 #include "game/progression/StoreFile.h"
 #include "game/progression/ToggleData.h"
+#include "game/shared/SceneSingleton.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ void TogglesManager::Describe(engine::Fields<TogglesManager>& f) {
 }
 
 void TogglesManager::Awake() {
-    if (!progression::ClaimPersistentInstance(instance, *this)) return;
+    if (!ClaimPersistentInstance(instance, *this)) return;
     Load();
 }
 

@@ -1,7 +1,8 @@
-// The scene-singleton pattern: the first live copy of a component publishes itself as the class's
-// static Instance; a later copy removes its own object.
+// The scene-singleton rule: the first live copy of a component publishes itself as the class's static
+// Instance; a later copy removes its own object. The stores kept across scene loads add one step.
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 
 namespace game {
@@ -15,6 +16,14 @@ bool ClaimSceneInstance(engine::Ref<T>& instance, T& self) {
         return false;
     }
     instance = &self;
+    return true;
+}
+
+// As ClaimSceneInstance, and the instance's object then survives every later scene load.
+template <class T>
+bool ClaimPersistentInstance(engine::Ref<T>& instance, T& self) {
+    if (!ClaimSceneInstance(instance, self)) return false;
+    self.GetWorld().DontDestroyOnLoad(self.GetGameObject());
     return true;
 }
 

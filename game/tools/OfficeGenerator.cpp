@@ -240,7 +240,7 @@ void OfficeGenerator::PlaceEntities() {
         if (variant) {
             engine::GameObject& copy =
                 GetWorld().Instantiate(*variant, RoomCentre(room.x, room.y), yaw, &entities);
-            copy.SetName("Entity_" + std::to_string(placed) + "_" + copy.GetName());
+            copy.SetName("Entity_" + std::to_string(placed) + "_" + variant->GetName());
         }
         ++placed;
     }

@@ -98,7 +98,32 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"FractionalSeed", {"play", "--seed", "1.5"}, "--seed"},
         Refused{"NaNRoomSize", {"generate", "--out", "o.json", "--room-size", "nan"}, "--room-size: "},
         Refused{"NaNDensity", {"generate", "--out", "o.json", "--table-density", "nan"}, "--table-density: "},
-        Refused{"NoCommand", {}, "afterhours: "}),
+        Refused{"NoCommand", {}, "afterhours: "},
+        Refused{"WindowSizeWithoutHeight", {"play", "--size", "1280"}, "1280 is not a size WxH"},
+        Refused{"WindowSizeHuge", {"play", "--size", "9000x720"}, "is not a size WxH"},
+        Refused{"SizeHeadless", {"play", "--headless", "--size", "800x600"}, "excludes"},
+        Refused{"RecordAScript", {"play", "--input", "a.input", "--record", "b.input"}, "excludes"},
+        Refused{"RecordTheDemo", {"play", "--demo", "--record", "b.input"}, "excludes"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, WindowFlagsAndWhichDefaultsWereGiven) {
+    const Parsed window = Parse({"play", "--size", "800x600", "--fullscreen", "--record", "run.input"});
+    ASSERT_EQ(window.line.command, app::Command::Play) << window.err;
+    const app::PlayFlags& flags = window.line.playFlags;
+    EXPECT_EQ(flags.window.width, 800);
+    EXPECT_EQ(flags.window.height, 600);
+    EXPECT_TRUE(flags.window.fullscreen);
+    EXPECT_EQ(flags.window.record, "run.input");
+    EXPECT_FALSE(flags.secondsGiven);
+    EXPECT_FALSE(flags.headless);
+
+    const Parsed headless = Parse({"play", "--headless", "--demo", "--seconds", "30", "--step", "0.02"});
+    ASSERT_EQ(headless.line.command, app::Command::Play) << headless.err;
+    EXPECT_TRUE(headless.line.playFlags.headless);
+    EXPECT_TRUE(headless.line.playFlags.demo);
+    EXPECT_TRUE(headless.line.playFlags.secondsGiven) << "even when it is the default's value";
+    EXPECT_TRUE(headless.line.playFlags.stepGiven);
+    EXPECT_EQ(headless.line.playFlags.window.width, 1280);
+}
 
 } // namespace

@@ -50,6 +50,14 @@ TEST_F(NightTellerTest, TellsEachHourAndTheEndOfEachNight) {
     }
 }
 
+TEST_F(NightTellerTest, TheEndOfTheLastNightSaysSo) {
+    Tell(150);
+    const std::vector<std::string> told = Tell(100);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].substr(0, 9), "night 2, ");
+    EXPECT_EQ(told[1].substr(0, 50), "night 2 is over; that was the last night: power 87");
+}
+
 TEST_F(NightTellerTest, ARewindWithinTheHourTellsNothingNew) {
     Tell(70); // 1:10 AM
     clock->PauseForDeath(1, 0, true);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,10 +32,11 @@ protected:
 
     GameRun() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps apart the runs of other checkouts on the same machine.
-        data = std::filesystem::temp_directory_path() /
-               ("afterhours-e2e-" + std::string(test->test_suite_name()) + "-" + test->name() + "-" +
-                std::to_string(::getpid()));
+        // The process id keeps runs of the suite from other checkouts on the machine out of this folder.
+        std::string folder = "afterhours-e2e-" + std::string(test->test_suite_name()) + "-" + test->name() +
+                             "-" + std::to_string(::getpid());
+        std::replace(folder.begin(), folder.end(), '/', '_'); // parameterised names hold slashes
+        data = std::filesystem::temp_directory_path() / folder;
         std::filesystem::remove_all(data);
         StartProgram();
     }

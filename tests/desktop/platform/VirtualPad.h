@@ -13,6 +13,8 @@ namespace desktop_test {
 class VirtualPad {
 public:
     VirtualPad() {
+        // A test's hidden window never has the focus, without which SDL holds back a pad's events.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

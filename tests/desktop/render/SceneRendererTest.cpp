@@ -7,6 +7,7 @@
 #include "engine/render/Rendering.h"
 #include "engine/render/Volume.h"
 #include "engine/scene/AssetDatabase.h"
+#include "game/defences/PowerManager.h"
 
 #include <cmath>
 
@@ -181,4 +182,20 @@ TEST_F(RenderTest, ColourAdjustmentsAndSplitToningMoveHueAndSaturation) {
     EXPECT_TRUE(Hue(toned) < 20 || Hue(toned) > 340) << Hue(toned);
     EXPECT_GT(toned.r, toned.b);
     EXPECT_LT(Saturation(right(after)), Saturation(right(before)) * 0.6f);
+}
+
+TEST_F(RenderTest, APowerOutDropsTheMeanLuminanceToLessThanHalf) {
+    // The office's shape: its lights under one object that the power supply switches off.
+    Material("Wall", R"("color": [0.8, 0.8, 0.7])");
+    LoadScene("[" + CameraAt0 + "," + Object("Back", "Cube", "Wall", "[0, 0, 4]", "[20, 20, 1]") + "," +
+                  Object("Floor", "Plane", "Wall", "[0, -1.5, 0]") + "," +
+                  R"({"name": "OfficeLights", "children": [)" + PointLight("[0, 1, 0]", 2, 12) + "," +
+                  PointLight("[-2, 0, 2]", 1, 6) + R"(]},
+                  {"name": "Power", "components": [{"component": "PowerManager", "Lights": "OfficeLights"}]}])",
+              R"({"ambientLight": [0.05, 0.05, 0.06]})");
+    const float lit = MeanLuma(Render());
+    ASSERT_GT(lit, 0.2f);
+    world->Find("Power")->GetComponent<game::PowerManager>()->power = 0;
+    const float out = MeanLuma(Render());
+    EXPECT_LT(out, lit * 0.5f);
 }

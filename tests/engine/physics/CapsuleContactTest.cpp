@@ -78,7 +78,7 @@ void Compare(const btConvexShape& a, const btTransform& ta, const RoundedCore& c
              const btTransform& tb, const RoundedCore& cb, const std::string& label, int& compared) {
     const General general = Bullet(a, ta, b, tb);
     const auto exact = engine::detail::RoundedContact(ca, cb);
-    if (!exact) return; // cores crossing: the general solver answers those
+    ASSERT_TRUE(exact) << label;
     ++compared;
     EXPECT_NEAR(exact->distance, general.distance, 0.001f) << label;
     EXPECT_LT(AngleBetween(exact->normalOnB, general.normal), 1.0f)
@@ -136,6 +136,34 @@ TEST(CapsuleContact, CapsulesAgainstBoxesAgreeWithTheGeneralSolverOnAGridOfPoses
     EXPECT_GT(compared, 1000);
 }
 
+TEST(CapsuleContact, SpheresAgainstBoxesAgreeWithTheGeneralSolverInsideAndOut) {
+    btBoxShape box(btVector3(1.5137f, 0.4291f, 0.8173f)); // no face equally near two grid points
+    const Quat turn = Turn(25, {0.2f, 1, 0.1f});
+    const RoundedCore boxCore = BoxCore(box, {0, 0, 0}, turn);
+    int compared = 0;
+    for (float radius : {0.2f, 0.5f}) {
+        btSphereShape sphere(radius);
+        for (float x = -2.3f; x <= 2.3f; x += 0.29f)
+            for (float y = -1.3f; y <= 1.3f; y += 0.23f)
+                for (float z = -1.7f; z <= 1.7f; z += 0.41f) {
+                    const Vec3 at = engine::math::Rotate(turn, Vec3{x, y, z});
+                    RoundedCore sphereCore;
+                    sphereCore.kind = Kind::Point;
+                    sphereCore.a = at;
+                    sphereCore.rounding = sphere.getMargin();
+                    const btTransform pose = Pose(at, Turn(0, {0, 1, 0}));
+                    if (Bullet(sphere, pose, box, Pose({0, 0, 0}, turn)).distance > 1.0f) continue;
+                    std::ostringstream label;
+                    label << "sphere r " << radius << " at " << x << " " << y << " " << z;
+                    Compare(sphere, pose, sphereCore, box, Pose({0, 0, 0}, turn), boxCore, label.str(),
+                            compared);
+                    Compare(box, Pose({0, 0, 0}, turn), boxCore, sphere, pose, sphereCore,
+                            label.str() + " (box first)", compared);
+                }
+    }
+    EXPECT_GT(compared, 500);
+}
+
 TEST(CapsuleContact, CapsulesAgainstSpheresAndCapsulesAgreeWithTheGeneralSolver) {
     btCapsuleShape capsule(0.4f, 1.2f);
     btSphereShape sphere(0.3f);
@@ -164,18 +192,37 @@ TEST(CapsuleContact, CapsulesAgainstSpheresAndCapsulesAgreeWithTheGeneralSolver)
     EXPECT_GT(compared, 200);
 }
 
-TEST(CapsuleContact, CrossingCoresAreLeftToTheGeneralSolver) {
+TEST(CapsuleContact, CoresThatMeetTouchAtTheRoundingsDepthSquareToBoth) {
     btCapsuleShape capsule(0.4f, 1.2f);
-    const RoundedCore a = CapsuleCore(capsule, {0, 0, 0}, Turn(0, {1, 0, 0}));
-    const RoundedCore b = CapsuleCore(capsule, {0, 0, 0}, Turn(90, {0, 0, 1}));
-    EXPECT_FALSE(engine::detail::RoundedContact(a, b));
+    const RoundedCore upright = CapsuleCore(capsule, {0, 0, 0}, Turn(0, {1, 0, 0}));
+    const RoundedCore lying = CapsuleCore(capsule, {0, 0.3f, 0}, Turn(90, {0, 0, 1}));
     RoundedCore centre;
     centre.kind = Kind::Point;
     centre.a = {0, 0.2f, 0};
-    EXPECT_FALSE(engine::detail::RoundedContact(a, centre));
+    centre.rounding = 0.25f;
+    struct Case {
+        const char* name;
+        RoundedCore a, b;
+        float depth;
+        Vec3 axis; // the normal is square to it (and to the other core's, when crossing)
+    };
+    const Case cases[] = {
+        {"crossing capsules", upright, lying, 0.8f, {0, 1, 0}},
+        {"capsules in one place", upright, upright, 0.8f, {0, 1, 0}},
+        {"a centre on the core", upright, centre, 0.65f, {0, 1, 0}},
+        {"the core on a centre", centre, upright, 0.65f, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto contact = engine::detail::RoundedContact(c.a, c.b);
+        ASSERT_TRUE(contact) << c.name;
+        EXPECT_NEAR(contact->distance, -c.depth, 1e-5f) << c.name;
+        EXPECT_NEAR(glm::length(contact->normalOnB), 1, 1e-5f) << c.name;
+        EXPECT_NEAR(glm::dot(contact->normalOnB, c.axis), 0, 1e-5f) << c.name;
+    }
     RoundedCore box = centre;
     box.kind = Kind::Box;
-    EXPECT_FALSE(engine::detail::RoundedContact(box, centre)); // no capsule side
+    box.half = {1, 1, 1};
+    EXPECT_FALSE(engine::detail::RoundedContact(box, box)) << "two boxes";
 }
 
 } // namespace

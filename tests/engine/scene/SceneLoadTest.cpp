@@ -105,7 +105,7 @@ TEST_F(SceneLoadTest, TemplateCopiesRemapInnerReferencesAndWakeInsideTheCall) {
     Journal().clear();
     engine::GameObject& copy = world.Instantiate(prototype, engine::Vec3(5, 0, 0), engine::math::Identity());
     EXPECT_EQ(Journal(), (std::vector<std::string>{"copy.Awake", "copy.OnEnable"}));
-    EXPECT_EQ(copy.GetName(), "Pair(Clone)");
+    EXPECT_EQ(copy.GetName(), "Pair");
     EXPECT_EQ(copy.GetComponent<Probe>()->other.Get(), &copy);
     EXPECT_EQ(copy.GetTransform().GetPosition(), engine::Vec3(5, 0, 0));
 }
@@ -129,6 +129,20 @@ TEST_F(SceneLoadTest, AChildEntryOnATemplateCopyAmendsTheCopysChildOfThatName) {
     EXPECT_FLOAT_EQ(bulb->speed, 2);
     EXPECT_EQ(bulb->other.Get(), world.Find("Switch"));
     EXPECT_NE(world.Find("Lamp/Shade"), nullptr);
+}
+
+// Copies keep the template's name; only siblings that would share it are numbered.
+TEST_F(SceneLoadTest, TemplateCopiesAreNumberedOnlyAmongSiblingsOfTheSameName) {
+    engine::GameObject& prototype = world.Assets().CreateTemplate("Crate");
+    engine::GameObject& shelf = world.CreateObject("Shelf");
+    std::vector<std::string> names;
+    for (engine::Transform* parent :
+         {static_cast<engine::Transform*>(nullptr), static_cast<engine::Transform*>(nullptr),
+          &shelf.GetTransform(), static_cast<engine::Transform*>(nullptr)})
+        names.push_back(world.Instantiate(prototype, parent).GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Crate", "Crate 2", "Crate", "Crate 3"}));
+    world.DestroyImmediate(*world.Find("Crate 2"));
+    EXPECT_EQ(world.Instantiate(prototype).GetName(), "Crate 2"); // a free number is used again
 }
 
 TEST_F(SceneLoadTest, LoadAskedDuringAFrameHappensAtItsEndAfterTheCallerFinishes) {

@@ -222,7 +222,7 @@ TEST_F(PickupSpawnerTest, FirstSpawnAfterFiveSecondsThenEveryIntervalWithOnePick
     world.StepSeconds(0.2); // 5 s: point A
     ASSERT_EQ(Point(supply, 0).ChildCount(), 1);
     const engine::Transform& spawned = *Point(supply, 0).GetChild(0);
-    EXPECT_EQ(spawned.GetGameObject().GetName(), "Pickup(Clone)");
+    EXPECT_EQ(spawned.GetGameObject().GetName(), "Pickup");
     EXPECT_EQ(spawned.GetPosition(), Point(supply, 0).GetPosition());
     EXPECT_NEAR(spawned.GetEulerAngles().y, 90, 1e-3);
     world.StepSeconds(10); // 15 s: A drawn again, taken, so nothing and no other point tried

@@ -52,9 +52,9 @@ TEST_F(PermanentUnlocksTest, ClearAllWritesAnEmptyRecordAndLeavesObjectsOn) {
 // Switching an object on may clear the list being applied; the remaining tags still apply.
 TEST_F(PermanentUnlocksTest, ApplyingSurvivesAnObjectThatClearsTheUnlocks) {
     LoadScene("Shop", StoresEntry());
-    PermanentUnlocks::Instance->Unlock("Finish");
+    PermanentUnlocks::Instance->Unlock("UG");
     PermanentUnlocks::Instance->Unlock("VaultDoor");
-    LoadScene("Office", std::string(R"({"name": "Clearer", "tag": "Finish", "active": false,
+    LoadScene("Office", std::string(R"({"name": "Clearer", "tag": "UG", "active": false,
                                         "components": [{"component": "ClearUpgradesButton"}]},)") +
                             Vault);
     EXPECT_FALSE(PermanentUnlocks::Instance->IsUnlocked("VaultDoor"));

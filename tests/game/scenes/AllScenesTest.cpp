@@ -1,6 +1,8 @@
 // Every scene file shipped under scenes/ loads, starts and plays its first seconds without an error or a
 // warning, and the project lists it so the game can load it by name.
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
@@ -43,6 +45,20 @@ TEST(AllScenes, TheGameScenesAreAllThere) {
     for (const char* name : {"Startup", "NewMainMenu", "MainMenu", "LivingRoom", "Story", "Office",
                              "Basement", "Shop", "Extras", "Trial"})
         EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
+}
+
+// A template's switched-off child (the loading screen's panel) stays off where the template is placed:
+// found by no query, hit by no pointer, its components not created.
+TEST(AllScenes, ATemplatesSwitchedOffChildStaysOffInTheScene) {
+    engine::World world;
+    ASSERT_TRUE(world.Scenes().LoadNow("NewMainMenu"));
+    world.StepFrames(2);
+    const engine::GameObject* screen = world.Find("Loading Screen");
+    ASSERT_NE(screen, nullptr);
+    const engine::GameObject& panel = screen->GetTransform().GetChild(0)->GetGameObject();
+    EXPECT_FALSE(panel.IsActiveSelf());
+    EXPECT_FALSE(panel.IsActiveInHierarchy());
+    EXPECT_EQ(world.Find("Loading Screen/Panel"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneFiles, AllScenesTest, ::testing::ValuesIn(SceneFiles()),

@@ -177,10 +177,10 @@ const PlacedCase seed42Layout[] = {
     {"Lights", "Light_2_0", "Lamp", {20.0f, 2.9000001f, 0.0f}, NoYaw},
     {"Lights", "Light_2_1", "Tube", {20.0f, 2.9000001f, 10.0f}, NoYaw},
     {"Lights", "Light_2_2", "Lamp", {20.0f, 2.9000001f, 20.0f}, NoYaw},
-    {"Entities", "Entity_0_Watcher(Clone)", "Watcher", {0.0f, 0.0f, 20.0f}, 264.637848f},
-    {"Entities", "Entity_1_Watcher(Clone)", "Watcher", {20.0f, 0.0f, 0.0f}, 58.4506111f},
-    {"Entities", "Entity_2_Crawler(Clone)", "Crawler", {0.0f, 0.0f, 10.0f}, 279.39975f},
-    {"Entities", "Entity_3_Watcher(Clone)", "Watcher", {10.0f, 0.0f, 20.0f}, 241.935593f},
+    {"Entities", "Entity_0_Watcher", "Watcher", {0.0f, 0.0f, 20.0f}, 264.637848f},
+    {"Entities", "Entity_1_Watcher", "Watcher", {20.0f, 0.0f, 0.0f}, 58.4506111f},
+    {"Entities", "Entity_2_Crawler", "Crawler", {0.0f, 0.0f, 10.0f}, 279.39975f},
+    {"Entities", "Entity_3_Watcher", "Watcher", {10.0f, 0.0f, 20.0f}, 241.935593f},
 };
 
 TEST_F(OfficeGeneratorTest, Seed42ThreeByThreePlacesTheReferenceLayout) {
@@ -337,8 +337,8 @@ TEST_F(OfficeGeneratorTest, WithoutWallsTheLaterPassesDrawFromAnEarlierPoint) {
               (std::vector<std::string>{"Table_0_2", "Chair_0_2", "Shelf_1_0", "Shelf_1_2", "Table_2_1",
                                         "Chair_2_1", "Shelf_2_1", "Table_2_2", "Chair_2_2", "Shelf_2_2"}));
     EXPECT_EQ(ChildNames(*Folder("Entities")),
-              (std::vector<std::string>{"Entity_0_Crawler(Clone)", "Entity_1_Crawler(Clone)",
-                                        "Entity_2_Watcher(Clone)", "Entity_3_Watcher(Clone)"}));
+              (std::vector<std::string>{"Entity_0_Crawler", "Entity_1_Crawler", "Entity_2_Watcher",
+                                        "Entity_3_Watcher"}));
     EXPECT_EQ(Draws(), 99); // 114 with the walls
 }
 
@@ -517,14 +517,14 @@ TEST_F(OfficeGeneratorTest, PlayerPrefabSpawnsAtTheTopLevelOnEveryRun) {
     Grid(2, 2, 42);
     Run("Generate");
     Run("Generate");
-    int heroes = 0;
+    std::vector<std::string> heroes;
     for (GameObject* rootObject : world.RootObjects()) {
-        if (rootObject->GetName() != "Hero(Clone)") continue;
-        ++heroes;
+        if (!rootObject->GetName().starts_with("Hero")) continue;
+        heroes.push_back(rootObject->GetName());
         ExpectNear(rootObject->GetTransform().GetPosition(), {0, 1, 0}, "spawn");
         ExpectNear(rootObject->GetTransform().Forward(), {0, 0, 1}, "spawn");
     }
-    EXPECT_EQ(heroes, 2); // Clear leaves the earlier one
+    EXPECT_EQ(heroes, (std::vector<std::string>{"Hero", "Hero 2"})); // Clear leaves the earlier one
 }
 
 TEST_F(OfficeGeneratorTest, ExistingPlayerMovesToTheSpawnAndKeepsItsRotation) {

@@ -1,0 +1,70 @@
+#include "app/PlayMode.h"
+
+#include "desktop/Display.h"
+#include "engine/core/World.h"
+#include "engine/platform/DataFolder.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace app {
+
+PlayPlan PlanPlay(const PlayOptions& play, const PlayFlags& flags, bool hasDisplay,
+                  const std::filesystem::path& scenesRoot, const std::filesystem::path& userDataFolder) {
+    PlayPlan plan;
+    plan.play = play;
+    plan.window = flags.window;
+    plan.inWindow = !flags.headless && hasDisplay;
+    if (!flags.window.record.empty() && !plan.inWindow) {
+        plan.error = flags.headless
+                         ? "--record records a person playing in a window; it cannot go with --headless"
+                         : "--record records a person playing in a window, and no display was found "
+                           "(DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset)";
+        return plan;
+    }
+    // Headless play with nothing to drive it would only stand in the menu: it plays the demo.
+    plan.demo = flags.demo || (!plan.inWindow && play.inputScript.empty());
+    if (!flags.headless && !hasDisplay)
+        plan.note =
+            std::string("afterhours: no display found (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are "
+                        "unset), so playing headless") +
+            (plan.demo ? ": the demo" : "");
+    if (plan.demo) {
+        if (play.inputScript.empty()) plan.play.inputScript = (scenesRoot / DemoScript).string();
+        if (!flags.secondsGiven) plan.play.seconds = DemoSeconds;
+        if (!play.seed) plan.play.seed = DemoSeed;
+        // A data folder of its own, emptied each time, so that every demo plays the same night.
+        if (play.dataFolder.empty()) {
+            plan.freshDataFolder = userDataFolder / "demo";
+            plan.play.dataFolder = plan.freshDataFolder.string();
+        }
+    }
+    if (plan.inWindow) {
+        // A person plays until the window closes; the demo's script and a recording are timed in frames.
+        if (!flags.secondsGiven && !plan.demo) plan.play.seconds = PlayOptions::MaxSeconds;
+        plan.window.fixedStep = plan.demo || !flags.window.record.empty() || flags.stepGiven;
+    }
+    return plan;
+}
+
+int RunPlay(const PlayOptions& play, const PlayFlags& flags) {
+    const PlayPlan plan = PlanPlay(play, flags, desktop::HasDisplay(), engine::World::DefaultScenesRoot(),
+                                   engine::DataFolder::DefaultRoot());
+    if (!plan.error.empty()) {
+        std::fprintf(stderr, "afterhours: %s\n", plan.error.c_str());
+        return 2;
+    }
+    if (!plan.note.empty()) std::fprintf(stderr, "%s\n", plan.note.c_str());
+    if (!plan.freshDataFolder.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(plan.freshDataFolder, error);
+        if (error) {
+            std::fprintf(stderr, "afterhours: cannot empty the demo's data folder %s: %s\n",
+                         plan.freshDataFolder.string().c_str(), error.message().c_str());
+            return 2;
+        }
+    }
+    return plan.inWindow ? PlayInWindow(plan.play, plan.window) : Play(plan.play);
+}
+
+} // namespace app

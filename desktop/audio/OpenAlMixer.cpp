@@ -1,0 +1,264 @@
+#include "desktop/audio/OpenAlMixer.h"
+
+#include "desktop/audio/SoundFile.h"
+#include "engine/core/Log.h"
+
+#define AL_ALEXT_PROTOTYPES
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace desktop {
+namespace {
+
+float Clamp(float value, float low, float high) {
+    return std::isfinite(value) ? std::clamp(value, low, high) : low;
+}
+
+} // namespace
+
+std::unique_ptr<OpenAlMixer> OpenAlMixer::OpenDevice(std::string& error) {
+    return Open(alcOpenDevice(nullptr), nullptr, false, error);
+}
+
+std::unique_ptr<OpenAlMixer> OpenAlMixer::OpenLoopback(std::string& error) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
+        return nullptr;
+    }
+    // No head-related filters whatever the user's settings say: the same run gives the same samples.
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 LoopbackRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 0};
+    return Open(alcLoopbackOpenDeviceSOFT(nullptr), attributes, true, error);
+}
+
+std::unique_ptr<OpenAlMixer> OpenAlMixer::Open(ALCdevice* device, const int* attributes, bool loopback,
+                                               std::string& error) {
+    if (!device) {
+        error = loopback ? "cannot open OpenAL's loopback device" : "no audio output device";
+        return nullptr;
+    }
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context) {
+        error =
+            loopback ? "OpenAL's loopback device refuses 48 kHz stereo" : "the audio device gave no context";
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    return std::unique_ptr<OpenAlMixer>(new OpenAlMixer(device, context, loopback));
+}
+
+OpenAlMixer::OpenAlMixer(ALCdevice* device, ALCcontext* context, bool loopback)
+    : device(device), context(context), loopback(loopback) {
+    MakeCurrent();
+    // Sources are placed relative to the listener, which stays at the origin facing -z.
+    alDopplerFactor(0);
+    perSourceDistanceModel = alIsExtensionPresent("AL_EXT_source_distance_model");
+    if (perSourceDistanceModel) alEnable(AL_SOURCE_DISTANCE_MODEL);
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+}
+
+OpenAlMixer::~OpenAlMixer() {
+    MakeCurrent();
+    for (auto& [owner, main] : mains)
+        if (main.source) alDeleteSources(1, &main.source);
+    for (Pooled& voice : pool)
+        alDeleteSources(1, &voice.source);
+    for (auto& [file, buffer] : buffers)
+        if (buffer) alDeleteBuffers(1, &buffer);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+}
+
+void OpenAlMixer::MakeCurrent() const {
+    if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+}
+
+void OpenAlMixer::Advance(double seconds) {
+    if (!loopback || !(seconds > 0)) return;
+    MakeCurrent();
+    renderedSeconds += seconds;
+    if (renderedSeconds > MaxRecordSeconds) {
+        if (!warnedFull)
+            engine::Log::Warning("The sound recording stops at " + std::to_string(int(MaxRecordSeconds)) +
+                                 " s");
+        warnedFull = true;
+        return;
+    }
+    // Whole frames by the running total, so the count never drifts from the time.
+    const auto target = static_cast<std::int64_t>(std::llround(renderedSeconds * LoopbackRate));
+    const std::int64_t frames = target - renderedFrames;
+    if (frames <= 0) return;
+    const std::size_t offset = samples.size();
+    samples.resize(offset + static_cast<std::size_t>(frames) * 2);
+    alcRenderSamplesSOFT(device, samples.data() + offset, static_cast<ALCsizei>(frames));
+    renderedFrames = target;
+}
+
+unsigned OpenAlMixer::BufferFor(const engine::AudioClip* clip) {
+    if (!clip || clip->GetPath().empty()) return 0;
+    const std::string file = clip->GetPath().string();
+    if (auto it = buffers.find(file); it != buffers.end()) return it->second;
+    unsigned buffer = 0;
+    std::string why;
+    if (auto sound = SoundFile::Decode(clip->GetPath(), why)) {
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, sound->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                     sound->samples.data(),
+                     static_cast<ALsizei>(sound->samples.size() * sizeof(std::int16_t)), sound->sampleRate);
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &buffer);
+            buffer = 0;
+            why = "OpenAL refused its samples";
+        }
+    }
+    if (!buffer) engine::Log::Warning("Clip '" + clip->GetName() + "' plays silent: " + file + ": " + why);
+    buffers[file] = buffer;
+    return buffer;
+}
+
+void OpenAlMixer::Apply(unsigned alSource, const engine::AudioSource& source, float volumeScale) const {
+    const float gain = source.mute ? 0.0f : Clamp(source.volume * volumeScale, 0, 1);
+    alSourcef(alSource, AL_GAIN, gain);
+    if (source.pitch > 0) alSourcef(alSource, AL_PITCH, Clamp(source.pitch, 0.01f, 10));
+    alSourcei(alSource, AL_SOURCE_RELATIVE, AL_TRUE);
+    const float blend = Clamp(source.spatialBlend, 0, 1);
+    if (blend <= 0) {
+        // Flat: at the listener, never attenuated.
+        alSourcef(alSource, AL_ROLLOFF_FACTOR, 0);
+        alSource3f(alSource, AL_POSITION, 0, 0, 0);
+        return;
+    }
+    const engine::Vec3 offset =
+        engine::math::Rotate(engine::math::Inverse(listener.rotation),
+                             source.GetGameObject().GetTransform().GetPosition() - listener.position) *
+        blend;
+    // Ours is left-handed (+z ahead), OpenAL's right-handed (-z ahead).
+    alSource3f(alSource, AL_POSITION, offset.x, offset.y, -offset.z);
+    const float minDistance = Clamp(source.minDistance, 0.001f, 1e6f);
+    alSourcef(alSource, AL_REFERENCE_DISTANCE, minDistance);
+    alSourcef(alSource, AL_MAX_DISTANCE, std::max(minDistance, Clamp(source.maxDistance, 0, 1e6f)));
+    alSourcef(alSource, AL_ROLLOFF_FACTOR, 1);
+    if (perSourceDistanceModel)
+        alSourcei(alSource, AL_DISTANCE_MODEL,
+                  source.rolloffMode == engine::AudioSource::Rolloff::Linear ? AL_LINEAR_DISTANCE_CLAMPED
+                                                                             : AL_INVERSE_DISTANCE_CLAMPED);
+}
+
+void OpenAlMixer::SetRunning(unsigned alSource, bool running) {
+    ALint state = 0;
+    alGetSourcei(alSource, AL_SOURCE_STATE, &state);
+    if (running && state == AL_PAUSED) alSourcePlay(alSource);
+    if (!running && state == AL_PLAYING) alSourcePause(alSource);
+}
+
+void OpenAlMixer::Sync(engine::Audio& audio) {
+    MakeCurrent();
+    listener = audio.GetListener();
+    // Sources that are gone take their sound with them.
+    std::erase_if(pool, [](Pooled& voice) {
+        if (voice.owner) return false;
+        alDeleteSources(1, &voice.source);
+        return true;
+    });
+    std::erase_if(mains, [](auto& entry) {
+        if (entry.second.owner) return false;
+        if (entry.second.source) alDeleteSources(1, &entry.second.source);
+        return true;
+    });
+    for (const engine::Ref<engine::AudioSource>& ref : audio.Sources()) {
+        if (!ref) continue;
+        const engine::AudioSource& source = *ref;
+        if (!source.HasVoices() && !mains.contains(&source)) continue;
+        Main& main = mains[&source];
+        if (!main.owner) main.owner = ref;
+        SyncMain(source, main);
+        SyncOneShots(source, main);
+    }
+}
+
+void OpenAlMixer::SyncMain(const engine::AudioSource& source, Main& main) {
+    const unsigned buffer = source.IsClipStarted() ? BufferFor(source.clip.Get()) : 0;
+    if (!buffer) {
+        // Sources are few (a few hundred per device): only a sounding clip holds one.
+        if (main.source) alDeleteSources(1, &main.source);
+        main.source = 0;
+        main.buffer = 0;
+        return;
+    }
+    if (!main.source) alGenSources(1, &main.source);
+    Apply(main.source, source, 1);
+    alSourcei(main.source, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
+    if (main.buffer != buffer || main.playCount != source.PlayCount()) {
+        // A new start, or a restart of the clip that plays: from where the source says it is.
+        alSourceStop(main.source);
+        alSourcei(main.source, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcef(main.source, AL_SEC_OFFSET, std::max(0.0f, source.time));
+        alSourcePlay(main.source);
+        main.buffer = buffer;
+        main.playCount = source.PlayCount();
+    }
+    SetRunning(main.source, source.IsRunning());
+}
+
+void OpenAlMixer::SyncOneShots(const engine::AudioSource& source, Main& main) {
+    const auto& voices = source.OneShots();
+    // Voices the source no longer has (stopped, ended, or pushed out by newer ones) fall silent.
+    std::erase_if(pool, [&](Pooled& pooled) {
+        if (pooled.owner.Get() != &source) return false;
+        const bool kept = std::any_of(voices.begin(), voices.end(),
+                                      [&](const engine::AudioSource::Voice& v) { return v.id == pooled.id; });
+        if (kept) {
+            const auto& voice =
+                *std::find_if(voices.begin(), voices.end(),
+                              [&](const engine::AudioSource::Voice& v) { return v.id == pooled.id; });
+            Apply(pooled.source, source, voice.volumeScale);
+            SetRunning(pooled.source, source.IsRunning());
+            return false;
+        }
+        alDeleteSources(1, &pooled.source);
+        return true;
+    });
+    for (const engine::AudioSource::Voice& voice : voices) {
+        if (voice.id <= main.lastVoiceId) continue;
+        main.lastVoiceId = voice.id;
+        if (const unsigned buffer = BufferFor(voice.clip.Get()); buffer && voice.time < voice.length)
+            StartVoice(source, voice, buffer);
+    }
+}
+
+void OpenAlMixer::StartVoice(const engine::AudioSource& source, const engine::AudioSource::Voice& voice,
+                             unsigned buffer) {
+    if (pool.size() >= MaxPooled) {
+        // The oldest voice of all gives way.
+        auto oldest = std::min_element(
+            pool.begin(), pool.end(), [](const Pooled& a, const Pooled& b) { return a.started < b.started; });
+        alDeleteSources(1, &oldest->source);
+        pool.erase(oldest);
+    }
+    Pooled pooled;
+    pooled.owner = const_cast<engine::AudioSource*>(&source);
+    pooled.id = voice.id;
+    pooled.started = ++startedVoices;
+    alGenSources(1, &pooled.source);
+    if (alGetError() != AL_NO_ERROR) return;
+    Apply(pooled.source, source, voice.volumeScale);
+    alSourcei(pooled.source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcef(pooled.source, AL_SEC_OFFSET, std::max(0.0f, voice.time));
+    alSourcePlay(pooled.source);
+    SetRunning(pooled.source, source.IsRunning());
+    pool.push_back(pooled);
+}
+
+} // namespace desktop

@@ -1,0 +1,117 @@
+#include "LoopbackFixture.h"
+
+#include "desktop/audio/SoundFile.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace sound_tests {
+namespace {
+
+using desktop::SoundFile;
+
+class ClipLoadTest : public LoopbackTest {};
+
+TEST_F(ClipLoadTest, TheLengthComesFromTheFile) {
+    scenes.Put("Half.wav", desktop::EncodeWav(Tone(0.5f, 440, 0.5f), 1, Rate));
+    scenes.Put("Half.json", R"({"type": "AudioClip", "file": "Half.wav", "length": 9})");
+    std::string error;
+    engine::AudioClip* clip = world.Assets().Load<engine::AudioClip>("Half", &error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_FLOAT_EQ(clip->length, 0.5f);
+    EXPECT_EQ(clip->GetChannels(), 1);
+}
+
+TEST_F(ClipLoadTest, ABadSoundFileFailsTheLoadNamingTheAssetAndTheFile) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes; // written as the file when not empty
+        const char* why;
+    };
+    const std::string wav = desktop::EncodeWav(Tone(0.1f, 440, 0.1f), 1, Rate);
+    const Case cases[] = {
+        {"Missing", "sounds/Missing.ogg", "", "no such file"},
+        {"Text", "Text.ogg", "this is not a sound", ""},
+        {"Cut", "Cut.wav", wav.substr(0, 30), ""},
+        {"Empty", "Empty.wav", desktop::EncodeWav({}, 1, Rate), ""},
+        {"Surround", "Surround.wav", desktop::EncodeWav(std::vector<std::int16_t>(600), 6, Rate), "channels"},
+        {"Outside", "../../etc/passwd", "", "not a path inside the assets folder"},
+        {"Absolute", "/etc/passwd", "", "not a path inside the assets folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty()) scenes.Put(c.file, c.bytes);
+        scenes.Put(std::string(c.name) + ".json",
+                   std::string(R"({"type": "AudioClip", "file": ")") + c.file + R"("})");
+        std::string error;
+        EXPECT_EQ(world.Assets().Load<engine::AudioClip>(c.name, &error), nullptr);
+        EXPECT_NE(error.find(std::string("asset '") + c.name + "'"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+}
+
+TEST_F(ClipLoadTest, ASceneWithABadClipFailsToLoad) {
+    scenes.Put("Broken.json", R"({"type": "AudioClip", "file": "sounds/Gone.ogg"})");
+    world.Scenes().RegisterSceneText(
+        "Room",
+        R"({"objects": [{"name": "Radio", "components": [{"component": "AudioSource", "clip": "Broken"}]}]})");
+    const engine::LoadStatus status = world.Scenes().LoadNow("Room");
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.message.find("Broken"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("sounds/Gone.ogg"), std::string::npos) << status.message;
+}
+
+TEST(SoundFile, BytesInMemoryReadLikeTheFile) {
+    const std::string wav = desktop::EncodeWav(Tone(0.25f, 440, 0.25f), 1, Rate);
+    std::string error;
+    const auto header = SoundFile::ReadHeaderFromMemory(wav, error);
+    ASSERT_TRUE(header) << error;
+    EXPECT_FLOAT_EQ(header->length, 0.25f);
+    const auto sound = SoundFile::DecodeFromMemory(wav, error);
+    ASSERT_TRUE(sound) << error;
+    EXPECT_EQ(sound->samples, Tone(0.25f, 440, 0.25f));
+    EXPECT_FALSE(SoundFile::DecodeFromMemory(wav.substr(0, 20), error));
+}
+
+// Every clip asset the game ships has a sound file, and every one of them wraps round without a click:
+// loops because they are made to, one-shots because they start and end in silence.
+TEST(ShippedSounds, EveryClipHasASoundThatWrapsWithoutAClick) {
+    engine::World world;
+    int clips = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(world.ScenesRoot() / "assets")) {
+        if (entry.path().extension() != ".json") continue;
+        std::stringstream text;
+        text << std::ifstream(entry.path()).rdbuf();
+        if (text.str().find("\"AudioClip\"") == std::string::npos) continue;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        ++clips;
+        std::string error;
+        engine::AudioClip* clip = world.Assets().Load<engine::AudioClip>(name, &error);
+        ASSERT_NE(clip, nullptr) << error;
+        ASSERT_FALSE(clip->GetPath().empty()) << "no sound file";
+        EXPECT_GT(clip->length, 0.1f);
+        EXPECT_LT(std::filesystem::file_size(clip->GetPath()), 64u * 1024);
+        const auto sound = SoundFile::Decode(clip->GetPath(), error);
+        ASSERT_TRUE(sound) << error;
+        const auto& s = sound->samples;
+        std::vector<int> steps;
+        for (std::size_t i = 1; i < s.size(); ++i)
+            steps.push_back(std::abs(s[i] - s[i - 1]));
+        std::sort(steps.begin(), steps.end());
+        const int usual = steps[steps.size() * 999 / 1000];
+        // Lossy coding leaves the ends a little off zero; a click is a jump far beyond the usual steps.
+        EXPECT_LE(std::abs(s.front() - s.back()), std::max(2 * usual, 1000)) << "a click where it wraps";
+    }
+    EXPECT_GT(clips, 30);
+}
+
+} // namespace
+} // namespace sound_tests

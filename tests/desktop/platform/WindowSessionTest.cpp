@@ -1,0 +1,206 @@
+// A person's session in a real window on SDL's offscreen driver, made of pushed SDL events and a virtual
+// pad plugged in and pulled out in the middle of the night, recorded, then replayed headless.
+#include "app/HeadlessPlayer.h"
+#include "app/WindowPlayer.h"
+#include "desktop/platform/SdlEvents.h"
+#include "desktop/platform/VirtualPad.h"
+#include "game/clocks/WorldTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double Step = 1.0 / 60;
+constexpr int Frames = 300;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every file of the data folder by name, with its text.
+std::map<std::string, std::string> Files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadFile(entry.path());
+    return files;
+}
+
+void Push(SDL_Event event) {
+    SDL_PushEvent(&event);
+}
+void PushKey(SDL_Scancode code, bool down) {
+    Push(desktop_test::Key(code, down));
+}
+
+class WindowSessionTest : public ::testing::Test {
+protected:
+    WindowSessionTest() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::temp_directory_path() /
+               ("afterhours-window-" + std::to_string(::getpid()) + "-" + test->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        play.scene = "Office";
+        play.seed = 7;
+        play.dataFolder = (root / "data").string();
+        play.step = Step;
+        play.seconds = Frames * static_cast<double>(static_cast<float>(Step));
+    }
+    ~WindowSessionTest() override { fs::remove_all(root); }
+
+    // Plays and returns what the player printed.
+    template <class Run>
+    std::string Printed(Run run, int& status) {
+        game::WorldTimer::ResetSceneCarryOver();
+        ::testing::internal::CaptureStdout();
+        status = run();
+        std::fflush(stdout);
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+    fs::path root;
+    app::PlayOptions play;
+};
+
+// What a person does over five seconds in the office: walks, looks round, presses E and F, clicks,
+// plugs a pad in, pushes its stick and pulls the trigger, and pulls the pad out again mid-night.
+void Person(std::uint64_t frame, std::optional<desktop_test::VirtualPad>& pad) {
+    switch (frame) {
+    case 10:
+        PushKey(SDL_SCANCODE_W, true);
+        break;
+    case 40:
+        PushKey(SDL_SCANCODE_W, false);
+        break;
+    case 45:
+        for (int i = 0; i < 5; ++i)
+            Push(desktop_test::Motion(160 + 7 * i, 90, 7, -2));
+        break;
+    case 60:
+        PushKey(SDL_SCANCODE_E, true);
+        break;
+    case 61:
+        PushKey(SDL_SCANCODE_E, false);
+        break;
+    case 70:
+        PushKey(SDL_SCANCODE_F, true);
+        break;
+    case 72:
+        PushKey(SDL_SCANCODE_F, false);
+        break;
+    case 80:
+        Push(desktop_test::Button(SDL_BUTTON_LEFT, true, 100, 50));
+        Push(desktop_test::Button(SDL_BUTTON_LEFT, false, 100, 50));
+        break;
+    case 100:
+        pad.emplace();
+        break;
+    case 120:
+        pad->SetAxis(SDL_CONTROLLER_AXIS_RIGHTX, 20000);
+        break;
+    case 130:
+        pad->SetAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+        break;
+    case 135:
+        pad->Press(SDL_CONTROLLER_BUTTON_A, true);
+        break;
+    case 160:
+        pad->Unplug();
+        break;
+    case 200:
+        PushKey(SDL_SCANCODE_D, true);
+        break;
+    case 230:
+        PushKey(SDL_SCANCODE_D, false);
+        break;
+    default:
+        break;
+    }
+}
+
+TEST_F(WindowSessionTest, ARecordedWindowSessionReplaysHeadlessIntoTheSameRun) {
+    const fs::path recording = root / "session.input";
+    std::optional<desktop_test::VirtualPad> pad;
+    app::WindowOptions window;
+    window.width = 320;
+    window.height = 180;
+    window.visible = false;
+    window.paced = false;
+    window.fixedStep = true;
+    window.record = recording.string();
+    window.beforeFrame = [&pad](std::uint64_t frame) { Person(frame, pad); };
+    int status = -1;
+    const std::string inWindow = Printed([&] { return app::PlayInWindow(play, window); }, status);
+    ASSERT_EQ(status, 0) << inWindow;
+    pad.reset();
+    const std::map<std::string, std::string> windowFiles = Files(root / "data");
+
+    const std::string script = ReadFile(recording);
+    for (const char* action :
+         {"\"screen\":[320,180]", "\"key\":\"W\"", "\"mousePosition\"", "\"mouseButton\"",
+          "\"device\":\"Gamepad\",\"present\":true", "\"stick\":\"Right\"", "\"trigger\":\"Left\"",
+          "\"gamepad\":\"South\"", "\"device\":\"Gamepad\",\"present\":false"})
+        EXPECT_NE(script.find(action), std::string::npos) << action << " in\n" << script;
+    EXPECT_NE(inWindow.find("summary: scene Office, 300 frames"), std::string::npos) << inWindow;
+    EXPECT_NE(inWindow.find("[Interact] Press detected"), std::string::npos)
+        << "the E key reached the player";
+
+    fs::remove_all(root / "data");
+    fs::create_directories(root / "data");
+    play.inputScript = recording.string();
+    const std::string headless = Printed([&] { return app::Play(play); }, status);
+    ASSERT_EQ(status, 0) << headless;
+    EXPECT_EQ(headless, inWindow);
+    EXPECT_EQ(Files(root / "data"), windowFiles);
+}
+
+TEST_F(WindowSessionTest, AWindowThatCannotOpenIsExitStatusTwoAndWritesNothing) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    app::WindowOptions window;
+    window.visible = false;
+    int status = -1;
+    Printed([&] { return app::PlayInWindow(play, window); }, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_TRUE(fs::is_empty(root / "data"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowSessionTest, TheGamesQuitClosesTheWindowAfterTheFrame) {
+    const fs::path script = root / "quit.input";
+    std::ofstream(script) << R"([{"t": 0.5, "click": "Canvas/Quit"}])";
+    play.scene = "NewMainMenu";
+    play.inputScript = script.string();
+    app::WindowOptions window;
+    window.width = 320;
+    window.height = 180;
+    window.visible = false;
+    window.paced = false;
+    window.fixedStep = true;
+    int status = -1;
+    const std::string printed = Printed([&] { return app::PlayInWindow(play, window); }, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(printed.find("summary: scene NewMainMenu, 31 frames"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("summary: files"), std::string::npos)
+        << "the orderly end, which writes the preferences";
+}
+
+} // namespace
