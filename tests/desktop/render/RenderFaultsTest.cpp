@@ -56,6 +56,7 @@ TEST(RenderScene, AnUnknownMeshNameFailsTheLoadNamingTheSceneObjectAndField) {
 }
 
 TEST(Screenshot, WritesAPngOfTheAskedSizeAndLeavesTheDataFolderToTheGame) {
+    KeepDriverLoaded();
     TempFolder folder;
     app::ScreenshotOptions options;
     options.scene = "Office";
@@ -77,6 +78,7 @@ TEST(Screenshot, WritesAPngOfTheAskedSizeAndLeavesTheDataFolderToTheGame) {
 }
 
 TEST(Screenshot, WithoutAnOpenGl33ContextItFailsWithStatus2AndWritesNothing) {
+    // No window kept here: the driver reads the version it offers once, when it is first loaded.
     TempFolder folder;
     app::ScreenshotOptions options;
     options.scene = "Office";

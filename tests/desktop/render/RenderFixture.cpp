@@ -51,9 +51,20 @@ float Saturation(Rgb c) {
     return hi <= 1e-6f ? 0 : (hi - lo) / hi;
 }
 
+void KeepDriverLoaded() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    static desktop::GlContext* keeper = [] {
+        std::string ignored;
+        return desktop::GlContext::Create({1, 1, false, false, false, "After Hours driver"}, ignored)
+            .release();
+    }();
+    (void)keeper;
+}
+
 void RenderTest::SetUp() {
     // No display needed: the offscreen driver draws through EGL on the software renderer.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    KeepDriverLoaded();
     std::string error;
     gl = desktop::GlContext::Create({Width, Height, false, false, false, "After Hours test"}, error);
     ASSERT_TRUE(gl) << error;

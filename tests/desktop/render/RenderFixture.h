@@ -26,6 +26,11 @@ float MeanLuma(const desktop::render::PixelImage& image);
 float Hue(Rgb c);
 float Saturation(Rgb c);
 
+// One hidden window that lives until the process ends keeps the GL driver loaded, so that what the driver
+// keeps for itself can be named in the leak checker's suppressions (an unloaded one cannot). Sets the
+// offscreen driver first.
+void KeepDriverLoaded();
+
 class RenderTest : public ::testing::Test {
 protected:
     static constexpr int Width = 160;

@@ -199,3 +199,28 @@ TEST_F(RenderTest, APowerOutDropsTheMeanLuminanceToLessThanHalf) {
     const float out = MeanLuma(Render());
     EXPECT_LT(out, lit * 0.5f);
 }
+
+TEST_F(RenderTest, TheNightsColourMoodTurnsTheHueAsItsProfileSays) {
+    Material("Grey", R"("color": [0, 0, 0], "emission": [0.75, 0.75, 0.75])");
+    std::string error;
+    ASSERT_TRUE(world->Assets().LoadFromText("Mood", R"({"type": "VolumeProfile", "components": [
+        {"kind": "SplitToning", "active": true, "balance": {"overrideState": true, "value": 42}}]})",
+                                             &error))
+        << error;
+    LoadScene("[" + CameraAt0 + "," + Object("Wall", "Cube", "Grey", "[0, 0, 3]", "[20, 20, 1]") + R"(,
+        {"name": "Day"},
+        {"name": "Volume", "components": [{"component": "Volume", "sharedProfile": "Mood"}]},
+        {"name": "Mood", "components": [{"component": "ColourNightMood", "dayTriggerObject": "Day",
+            "nightMoods": [{"label": "first", "highlightColour": [1, 0.25, 0.2]}]}]}])",
+              Dark);
+    const Rgb day = MeanColor(Render(), 0, 0, Width, Height);
+    EXPECT_GT(Hue(day), 180); // the day's blue
+    EXPECT_LT(Hue(day), 220);
+    EXPECT_GT(Saturation(day), 0.2f);
+
+    world->Find("Day")->SetActive(false);
+    world->StepSeconds(2.5); // the blend to the night's colour
+    const Rgb night = MeanColor(Draw(), 0, 0, Width, Height);
+    EXPECT_TRUE(Hue(night) < 20 || Hue(night) > 340) << Hue(night);
+    EXPECT_GT(Saturation(night), 0.2f);
+}

@@ -2,6 +2,7 @@
 
 #include "desktop/render/GlBackend.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -19,7 +20,7 @@ int BrightPixels(const desktop::render::PixelImage& image, int x0, int y0, int x
 }
 
 std::string ScreenCanvas(const std::string& children) {
-    return R"([{"name": "Canvas", "components": [{"component": "RectTransform"}, {"component": "Canvas"}],
+    return R"([{"name": "EventSystem", "components": [{"component": "EventSystem"}]}, {"name": "Canvas", "components": [{"component": "RectTransform"}, {"component": "Canvas"}],
                "children": [)" +
            children + "]}]";
 }
@@ -48,7 +49,7 @@ TEST_F(RenderTest, ATextShowsGlyphPixelsInsideItsRectangleAndNoneOutside) {
     EXPECT_EQ(renderer->Backend().GlyphTextureCount(), 0u);
 }
 
-TEST_F(RenderTest, ImagesFillFromTheLeftAndAControlThatCannotBeUsedIsTintedDarker) {
+TEST_F(RenderTest, ImagesFillFromTheLeftAndControlsTakeTheirHoverPressedAndDisabledTints) {
     LoadScene(ScreenCanvas(R"({"name": "Bar", "components": [
         {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
          "anchoredPosition": [0, 0], "sizeDelta": [100, 20]},
@@ -63,8 +64,19 @@ TEST_F(RenderTest, ImagesFillFromTheLeftAndAControlThatCannotBeUsedIsTintedDarke
     const float usable = PixelAt(image, 20, Height - 80).Luma();
     EXPECT_GT(usable, 0.9f);
 
+    // Over it, then pressed on it, then a control that cannot be used.
+    engine::Input& input = world->GetSystem<engine::Input>();
+    input.SetMousePresent(true);
+    input.QueueMousePosition({20, 80});
+    const float hovered = PixelAt(Render(), 20, Height - 80).Luma();
+    input.QueueMouseButton(engine::MouseButton::Left, true);
+    const float pressed = PixelAt(Render(), 20, Height - 80).Luma();
+    input.QueueMouseButton(engine::MouseButton::Left, false);
+    input.QueueMousePosition({150, 110});
     world->Find("Canvas/Button")->GetComponent<engine::Button>()->interactable = false;
-    const float disabled = PixelAt(Draw(), 20, Height - 80).Luma();
+    const float disabled = PixelAt(Render(), 20, Height - 80).Luma();
+    EXPECT_LT(hovered, usable);
+    EXPECT_LT(pressed, hovered * 0.9f);
     EXPECT_LT(disabled, usable * 0.6f);
 }
 
