@@ -1,6 +1,7 @@
 #include "app/WindowPlayer.h"
 
 #include "desktop/GlContext.h"
+#include "desktop/audio/AudioOutput.h"
 #include "desktop/platform/DeviceBridge.h"
 #include "desktop/platform/InputFeed.h"
 #include "desktop/render/SceneRenderer.h"
@@ -30,11 +31,12 @@ public:
     WindowHost(const PlayOptions& play, const WindowOptions& options, desktop::GlContext& context,
                desktop::render::SceneRenderer& renderer)
         : options(options), context(context), renderer(renderer), feed(!options.record.empty()),
-          step(static_cast<float>(play.step)) {}
+          step(static_cast<float>(play.step)), sound(options.sound && play.audioOut.empty()) {}
 
     bool Frame(engine::World& world, engine::InputScript& script) override {
         if (options.beforeFrame) options.beforeFrame(frames);
         if (!ReadEvents()) return false;
+        if (frames == 0 && sound) desktop::StartAudioDevice(world);
         const Clock::time_point start = Clock::now();
         script.Apply(world);
         feed.Feed(world, bridge.TakeActions());
@@ -114,6 +116,7 @@ private:
     desktop::DeviceBridge bridge;
     desktop::InputFeed feed;
     const float step;
+    const bool sound;
     std::uint64_t frames = 0;
     Clock::time_point lastStart;
     Clock::time_point nextFrame;

@@ -20,6 +20,8 @@ struct WindowOptions {
     // Frames of PlayOptions::step, paced to real time, in place of real-time deltas: what a script timed
     // in frames (the demo) and a recording that must replay headless need.
     bool fixedStep = false;
+    // The game's sound on the default output device (unless PlayOptions::audioOut records it instead).
+    bool sound = true;
     // Tests: a hidden window, frames as fast as the machine goes, and a call before each frame's events
     // are read (frame 0 is the first), to push SDL events.
     bool visible = true;

@@ -143,6 +143,7 @@ TEST_F(WindowSessionTest, ARecordedWindowSessionReplaysHeadlessIntoTheSameRun) {
     window.visible = false;
     window.paced = false;
     window.fixedStep = true;
+    window.sound = false; // a device's lines would be the window's alone
     window.record = recording.string();
     window.beforeFrame = [&pad](std::uint64_t frame) { Person(frame, pad); };
     int status = -1;
@@ -195,6 +196,7 @@ TEST_F(WindowSessionTest, TheGamesQuitClosesTheWindowAfterTheFrame) {
     window.visible = false;
     window.paced = false;
     window.fixedStep = true;
+    window.sound = false;
     int status = -1;
     const std::string printed = Printed([&] { return app::PlayInWindow(play, window); }, status);
     EXPECT_EQ(status, 0);
