@@ -86,9 +86,14 @@ std::string GameState(int deaths) {
 } // namespace
 
 std::optional<NightTeller::Reading> NightTeller::Read(engine::World& world) {
-    if (const WorldTimer* timer = WorldTimer::Instance.Get())
+    if (const WorldTimer* timer = WorldTimer::Instance.Get()) {
+        if (timer != clock) {
+            clock = timer;
+            return std::nullopt;
+        }
         return Reading{timer->CurrentDay(), static_cast<int>(timer->dayCycles.size()), timer->CurrentHour(),
                        timer->CurrentMinute(), timer->CurrentIsAM()};
+    }
     // The older clock has no Instance: look for it once per scene (again when a reload replaced it).
     const std::string& scene = world.Scenes().GetActiveSceneName();
     if (!older && (!searched || scene != searchedScene)) {
@@ -98,8 +103,13 @@ std::optional<NightTeller::Reading> NightTeller::Read(engine::World& world) {
             !found.empty())
             older = found.front();
     }
-    if (const game::GrellTimer* timer = older.Get())
+    if (const game::GrellTimer* timer = older.Get()) {
+        if (timer != clock) {
+            clock = timer;
+            return std::nullopt;
+        }
         return Reading{-1, 0, timer->CurrentHour(), timer->CurrentMinute(), timer->CurrentIsAM()};
+    }
     return std::nullopt;
 }
 

@@ -53,6 +53,7 @@ private:
     std::optional<Reading> Read(engine::World& world);
 
     std::optional<Reading> last;
+    const void* clock = nullptr;         // the clock last read: a new one (a reload) starts at its next frame
     engine::Ref<game::GrellTimer> older; // found once per scene; the night clock has an Instance
     std::string searchedScene;
     bool searched = false;
