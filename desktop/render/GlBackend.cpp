@@ -293,6 +293,20 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
     glUniform3fv(sceneProgram.At("uFogColor"), 1, glm::value_ptr(fog));
     const bool perItemLights = frame.lights.size() > static_cast<std::size_t>(shaders::MaxLights);
     if (!perItemLights) UploadLights(frame, nullptr);
+    // Nearest first, so that the depth test skips the shading of what is hidden (the software renderer
+    // pays for every shaded pixel); see-through surfaces are drawn after, farthest first.
+    drawOrder.clear();
+    drawDepth.clear();
+    for (const DrawItem& item : frame.items) {
+        drawOrder.push_back(static_cast<int>(drawOrder.size()));
+        drawDepth.push_back(glm::distance(Vec3(item.model[3]), frame.camera.position));
+    }
+    std::sort(drawOrder.begin(), drawOrder.end(), [this, &frame](int a, int b) {
+        const auto i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
+        const bool clearA = frame.items[i].color.a < 1, clearB = frame.items[j].color.a < 1;
+        if (clearA != clearB) return clearB;
+        return clearA ? drawDepth[i] > drawDepth[j] : drawDepth[i] < drawDepth[j];
+    });
     // Opaque surfaces first, then see-through ones blended over them.
     for (const bool seeThrough : {false, true}) {
         if (seeThrough) {
@@ -300,7 +314,8 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        for (const DrawItem& item : frame.items) {
+        for (const int index : drawOrder) {
+            const DrawItem& item = frame.items[static_cast<std::size_t>(index)];
             if ((item.color.a < 1) != seeThrough || item.color.a <= 0) continue;
             const auto found = meshes.find(static_cast<int>(item.mesh));
             if (found == meshes.end()) continue;

@@ -77,6 +77,8 @@ private:
         Color color;
     };
     std::vector<int> lightOrder;
+    std::vector<int> drawOrder;
+    std::vector<float> drawDepth;
     std::vector<float> uiVertices;
     std::vector<UiDraw> uiDraws;
 };

@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
 
 using namespace rendertest;
 
@@ -78,20 +81,19 @@ TEST(Screenshot, WritesAPngOfTheAskedSizeAndLeavesTheDataFolderToTheGame) {
 }
 
 TEST(Screenshot, WithoutAnOpenGl33ContextItFailsWithStatus2AndWritesNothing) {
-    // No window kept here: the driver reads the version it offers once, when it is first loaded.
+    // A process of its own: the driver reads the version it may offer once, when it is first loaded.
     TempFolder folder;
-    app::ScreenshotOptions options;
-    options.scene = "Office";
-    options.out = (folder.path / "office.png").string();
-    options.dataFolder = (folder.path / "data").string();
-    // The software renderer, told to offer no more than OpenGL 3.0.
-    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
-    testing::internal::CaptureStderr();
-    const int status = app::Screenshot(options);
-    const std::string message = testing::internal::GetCapturedStderr();
-    unsetenv("MESA_GL_VERSION_OVERRIDE");
-    EXPECT_EQ(status, 2);
+    const std::filesystem::path out = folder.path / "office.png", data = folder.path / "data",
+                                err = folder.path / "stderr.txt";
+    const std::string command = "MESA_GL_VERSION_OVERRIDE=3.0 SDL_VIDEODRIVER=offscreen '" +
+                                std::string(AFTERHOURS_PROGRAM) + "' screenshot Office --out '" +
+                                out.string() + "' --data '" + data.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream file(err);
+    const std::string message((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(message.find("OpenGL 3.3"), std::string::npos) << message;
-    EXPECT_FALSE(std::filesystem::exists(options.out));
-    EXPECT_TRUE(IsEmptyOrMissing(options.dataFolder));
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(IsEmptyOrMissing(data));
 }

@@ -51,14 +51,15 @@ float Saturation(Rgb c) {
     return hi <= 1e-6f ? 0 : (hi - lo) / hi;
 }
 
+// Global, so that the leak checker sees the window as reachable until the end.
+desktop::GlContext* driverKeeper = nullptr;
+
 void KeepDriverLoaded() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    static desktop::GlContext* keeper = [] {
-        std::string ignored;
-        return desktop::GlContext::Create({1, 1, false, false, false, "After Hours driver"}, ignored)
-            .release();
-    }();
-    (void)keeper;
+    if (driverKeeper) return;
+    std::string ignored;
+    driverKeeper =
+        desktop::GlContext::Create({1, 1, false, false, false, "After Hours driver"}, ignored).release();
 }
 
 void RenderTest::SetUp() {
