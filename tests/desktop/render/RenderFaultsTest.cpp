@@ -81,13 +81,15 @@ TEST(Screenshot, WritesAPngOfTheAskedSizeAndLeavesTheDataFolderToTheGame) {
 }
 
 TEST(Screenshot, WithoutAnOpenGl33ContextItFailsWithStatus2AndWritesNothing) {
-    // A process of its own: the driver reads the version it may offer once, when it is first loaded.
+    // A process of its own: the driver reads the version it may offer once, when it is first loaded. What
+    // the driver keeps after refusing the context is unloaded with it, so a leak check cannot name it.
     TempFolder folder;
     const std::filesystem::path out = folder.path / "office.png", data = folder.path / "data",
                                 err = folder.path / "stderr.txt";
-    const std::string command = "MESA_GL_VERSION_OVERRIDE=3.0 SDL_VIDEODRIVER=offscreen '" +
-                                std::string(AFTERHOURS_PROGRAM) + "' screenshot Office --out '" +
-                                out.string() + "' --data '" + data.string() + "' 2>'" + err.string() + "'";
+    const std::string command =
+        "MESA_GL_VERSION_OVERRIDE=3.0 SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" +
+        std::string(AFTERHOURS_PROGRAM) + "' screenshot Office --out '" + out.string() + "' --data '" +
+        data.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
