@@ -4,6 +4,7 @@
 #include "app/WindowPlayer.h"
 #include "desktop/platform/SdlEvents.h"
 #include "desktop/platform/VirtualPad.h"
+#include "desktop/render/RenderFixture.h"
 #include "game/clocks/WorldTimer.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,9 @@ class WindowSessionTest : public ::testing::Test {
 protected:
     WindowSessionTest() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The window's close would unload the GL driver, and the leak checker then cannot place what the
+        // driver keeps for the process.
+        rendertest::KeepDriverLoaded();
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         root = fs::temp_directory_path() /
                ("afterhours-window-" + std::to_string(::getpid()) + "-" + test->name());
