@@ -52,9 +52,6 @@ class WindowSessionTest : public ::testing::Test {
 protected:
     WindowSessionTest() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        // The window's close would unload the GL driver, and the leak checker then cannot place what the
-        // driver keeps for the process.
-        rendertest::KeepDriverLoaded();
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         root = fs::temp_directory_path() /
                ("afterhours-window-" + std::to_string(::getpid()) + "-" + test->name());
@@ -139,6 +136,9 @@ void Person(std::uint64_t frame, std::optional<desktop_test::VirtualPad>& pad) {
 }
 
 TEST_F(WindowSessionTest, ARecordedWindowSessionReplaysHeadlessIntoTheSameRun) {
+    // Closing the window would unload the GL driver, and the leak checker could then not place what the
+    // driver keeps for the process.
+    rendertest::KeepDriverLoaded();
     const fs::path recording = root / "session.input";
     std::optional<desktop_test::VirtualPad> pad;
     app::WindowOptions window;
@@ -190,6 +190,9 @@ TEST_F(WindowSessionTest, AWindowThatCannotOpenIsExitStatusTwoAndWritesNothing) 
 namespace {
 
 TEST_F(WindowSessionTest, TheGamesQuitClosesTheWindowAfterTheFrame) {
+    // Closing the window would unload the GL driver, and the leak checker could then not place what the
+    // driver keeps for the process.
+    rendertest::KeepDriverLoaded();
     const fs::path script = root / "quit.input";
     std::ofstream(script) << R"([{"t": 0.5, "click": "Canvas/Quit"}])";
     play.scene = "NewMainMenu";

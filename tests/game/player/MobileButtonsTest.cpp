@@ -12,7 +12,7 @@ using player_test::TouchScene;
 namespace {
 
 const engine::Color Pressed{0.55f, 0.55f, 0.55f, 1};
-const engine::Color Idle{1, 1, 1, 1};
+const engine::Color Idle{0.1f, 0.1f, 0.12f, 0.45f}; // the touch layer template's plate colour
 
 TEST_F(TouchScene, ATapButtonIsTintedFromDownToUpAndReportsOnDown) {
     Load();
