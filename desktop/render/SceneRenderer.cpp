@@ -2,12 +2,13 @@
 
 #include "desktop/render/FrameBuilder.h"
 #include "desktop/render/GlBackend.h"
+#include "engine/platform/DataFolder.h"
 
 #include <epoxy/gl.h>
 #include <png.h>
 
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 
 namespace desktop::render {
 
@@ -68,28 +69,20 @@ bool WritePng(const std::string& path, const PixelImage& image, std::string& err
     if (!ok) error = std::string("cannot encode the PNG: ") + png.message;
     png_image_free(&png);
     if (!ok) return false;
+    // Written like every other file of ours: synced, then renamed over the old one.
     const std::filesystem::path target(path);
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
-        file.flush();
-        if (!file) {
-            error = "cannot write " + temp.string();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        error = "cannot replace " + target.string() + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::error_code missing;
+    if (!std::filesystem::is_directory(folder, missing)) {
+        error = "cannot write " + target.string() + ": no folder " + folder.string();
         return false;
     }
-    return true;
+    engine::DataFolder files(folder);
+    const engine::IoResult written =
+        files.Write(target.filename().string(),
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written) error = written.error;
+    return written.ok;
 }
 
 } // namespace desktop::render
