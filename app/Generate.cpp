@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneWriter.h"
 #include "game/tools/OfficeGenerator.h"
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -36,36 +36,6 @@ void PrintLine(const engine::LogLine& line) {
 }
 
 // ---- Files ----
-
-// Whole-file write through a temporary file renamed over the target, so a failed run never leaves a torn
-// file where an old one was.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            error = "cannot write " + path.string() + " (cannot create " + temp.string() + ")";
-            return false;
-        }
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.flush();
-        if (!file) {
-            error = "cannot write " + path.string();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot replace " + path.string() + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
 
 // ---- The picture ----
 
@@ -352,12 +322,14 @@ int Run(const GenerateOptions& options) {
         std::fprintf(stderr, "afterhours: cannot draw the map: %s\n", error.c_str());
         return 1;
     }
-    if (!WriteFileAtomically(options.out, sceneText, error)) {
-        std::fprintf(stderr, "afterhours: %s\n", error.c_str());
+    if (engine::IoResult written = engine::WriteFileAt(options.out, sceneText); !written) {
+        std::fprintf(stderr, "afterhours: %s\n", written.error.c_str());
         return 1;
     }
-    if (!options.map.empty() && !WriteFileAtomically(options.map, png, error)) {
-        std::fprintf(stderr, "afterhours: map not written: %s\n", error.c_str());
+    if (engine::IoResult written =
+            options.map.empty() ? engine::IoResult{} : engine::WriteFileAt(options.map, png);
+        !written) {
+        std::fprintf(stderr, "afterhours: map not written: %s\n", written.error.c_str());
         return 1;
     }
 

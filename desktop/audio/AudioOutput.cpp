@@ -50,8 +50,7 @@ bool StartAudioRecording(engine::World& world, const std::filesystem::path& file
 engine::IoResult FinishAudioRecording(engine::World& world, const std::filesystem::path& file) {
     const OpenAlMixer* mixer = FindMixer(world);
     if (!mixer || !mixer->IsLoopback()) return {false, "no sound was recorded for " + file.string()};
-    engine::DataFolder folder(FolderOf(file));
-    return folder.Write(file.filename().string(), EncodeWav(mixer->Samples(), 2, OpenAlMixer::LoopbackRate));
+    return engine::WriteFileAt(file, EncodeWav(mixer->Samples(), 2, OpenAlMixer::LoopbackRate));
 }
 
 const OpenAlMixer* FindMixer(const engine::World& world) {

@@ -41,12 +41,7 @@ std::string InputFeed::ScriptText() const {
 }
 
 engine::IoResult InputFeed::Write(const std::filesystem::path& file) const {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
-        return {false, "cannot write '" + file.string() + "': no folder '" + folder.string() + "'"};
-    engine::DataFolder target(folder);
-    return target.Write(file.filename().string(), ScriptText());
+    return engine::WriteFileAt(file, ScriptText());
 }
 
 } // namespace desktop

@@ -69,18 +69,8 @@ bool WritePng(const std::string& path, const PixelImage& image, std::string& err
     if (!ok) error = std::string("cannot encode the PNG: ") + png.message;
     png_image_free(&png);
     if (!ok) return false;
-    // Written like every other file of ours: synced, then renamed over the old one.
-    const std::filesystem::path target(path);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::error_code missing;
-    if (!std::filesystem::is_directory(folder, missing)) {
-        error = "cannot write " + target.string() + ": no folder " + folder.string();
-        return false;
-    }
-    engine::DataFolder files(folder);
-    const engine::IoResult written =
-        files.Write(target.filename().string(),
-                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const engine::IoResult written = engine::WriteFileAt(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!written) error = written.error;
     return written.ok;
 }

@@ -239,4 +239,13 @@ void DataFolder::RemoveLeftoverTempFiles() const {
     if (error) Log::Warning("Cannot list the data folder " + Quoted(root) + ": " + error.message());
 }
 
+IoResult WriteFileAt(const std::filesystem::path& path, std::string_view text) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return {false, "cannot write '" + path.string() + "': no folder '" + folder.string() + "'"};
+    DataFolder target(folder);
+    return target.Write(path.filename().string(), text);
+}
+
 } // namespace engine

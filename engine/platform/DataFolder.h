@@ -55,4 +55,8 @@ private:
     std::filesystem::path root;
 };
 
+// A file at a path the user named (a program's output): written as DataFolder::Write writes, in the
+// path's own folder, which must exist.
+[[nodiscard]] IoResult WriteFileAt(const std::filesystem::path& path, std::string_view text);
+
 } // namespace engine
