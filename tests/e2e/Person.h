@@ -116,8 +116,8 @@ protected:
     }
 
     // Turns the view with mouse motion until the camera looks at `target` (within `tolerance` degrees).
-    // The mouse's gain is first taken as the look sensitivity, then as the turn each motion gave. False
-    // when the view would not come round (the look locked, the player gone).
+    // The mouse's gain is taken as the look sensitivity the settings show. False when the view would not
+    // come round (the look locked during a pan or a death, the player gone).
     bool TurnTo(engine::Vec3 target, float tolerance = 0.4f, int maxFrames = 40) {
         for (int frame = 0; frame < maxFrames; ++frame) {
             const engine::GameObject* camera = world->Find("Player/CameraRoot/Camera");
@@ -126,19 +126,12 @@ protected:
             const Angles want = AnglesOf(target - camera->GetTransform().GetPosition());
             const float yaw = Wrap(want.yaw - now.yaw), pitch = want.pitch - now.pitch;
             if (std::fabs(yaw) < tolerance && std::fabs(pitch) < tolerance) return true;
-            // Degrees per pixel of motion: the look sensitivity, refined by what the last motion did.
-            if (gain <= 0) gain = StartingGain();
+            const float gain = Gain(); // degrees per pixel of motion
             // Large turns in a few frames, as a hand sweeps; the last degrees slowly.
             const float share = (std::fabs(yaw) + std::fabs(pitch) > 20) ? 0.7f : 1.0f;
             const engine::Vec2 motion{share * yaw / gain, -share * pitch / gain};
             Devices().QueueMouseMove(motion);
             Play(Step);
-            if (const engine::GameObject* after = world->Find("Player/CameraRoot/Camera")) {
-                const Angles turned = AnglesOf(after->GetTransform().Forward());
-                const float did = Wrap(turned.yaw - now.yaw);
-                if (std::fabs(motion.x) > 2 && std::fabs(did) > 0.05f && (did > 0) == (motion.x > 0))
-                    gain = did / motion.x;
-            }
         }
         return false;
     }
@@ -164,13 +157,11 @@ private:
     static ScreenRect RectOf(const desktop::render::UiItem& item) {
         return {{item.corners[0].x, item.corners[0].y}, {item.corners[2].x, item.corners[2].y}};
     }
-    float StartingGain() {
+    float Gain() {
         const engine::GameObject* player = world->Find("Player");
         const auto* controller = player ? player->GetComponent<game::HorrorPlayerController>() : nullptr;
         return controller && controller->mouseSensitivity > 0 ? controller->mouseSensitivity : 0.1f;
     }
-
-    float gain = 0;
 };
 
 } // namespace e2e
