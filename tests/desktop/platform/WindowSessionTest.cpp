@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -65,14 +66,15 @@ protected:
     }
     ~WindowSessionTest() override { fs::remove_all(root); }
 
-    // Plays and returns what the player printed.
+    // Plays and returns what the player printed, but for the wall time the run took.
     template <class Run>
     std::string Printed(Run run, int& status) {
         game::WorldTimer::ResetSceneCarryOver();
         ::testing::internal::CaptureStdout();
         status = run();
         std::fflush(stdout);
-        return ::testing::internal::GetCapturedStdout();
+        return std::regex_replace(::testing::internal::GetCapturedStdout(), std::regex("real time [0-9.]+ s"),
+                                  "real time - s");
     }
 
     fs::path root;
