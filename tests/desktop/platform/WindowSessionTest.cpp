@@ -1,5 +1,6 @@
 // A person's session in a real window on SDL's offscreen driver, made of pushed SDL events and a virtual
 // pad plugged in and pulled out in the middle of the night, recorded, then replayed headless.
+#include "app/CommandLine.h"
 #include "app/HeadlessPlayer.h"
 #include "app/WindowPlayer.h"
 #include "desktop/platform/SdlEvents.h"
@@ -153,9 +154,16 @@ TEST_F(WindowSessionTest, ARecordedWindowSessionReplaysHeadlessIntoTheSameRun) {
     window.record = recording.string();
     window.beforeFrame = [&pad](std::uint64_t frame) { Person(frame, pad); };
     int status = -1;
+    ::testing::internal::CaptureStderr();
     const std::string inWindow = Printed([&] { return app::PlayInWindow(play, window); }, status);
+    const std::string told = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(status, 0) << inWindow;
     pad.reset();
+    EXPECT_NE(told.find(app::ReplayCommand({app::RunningProgram(), "Office", recording.string(), play.seconds,
+                                            play.step, (root / "data").string(), 7})),
+              std::string::npos)
+        << "the hint gives the whole command of the replay below:\n"
+        << told;
     const std::map<std::string, std::string> windowFiles = Files(root / "data");
 
     const std::string script = ReadFile(recording);
