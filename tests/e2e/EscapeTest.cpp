@@ -95,7 +95,7 @@ TEST_P(EscapeGoesBack, ToTheMainMenu) {
     EXPECT_EQ(ActiveScene(), "NewMainMenu");
 }
 
-INSTANTIATE_TEST_SUITE_P(MenusWithABackButton, EscapeGoesBack, ::testing::Values("Shop", "Extras"));
+INSTANTIATE_TEST_SUITE_P(MenusWithABackButton, EscapeGoesBack, ::testing::Values("Shop", "Extras", "Story"));
 
 } // namespace
 } // namespace e2e
