@@ -163,6 +163,13 @@ struct UiWalk {
     }
 };
 
+// A world canvas shows its face to a camera looking along its forward; from behind it would read
+// mirrored, and the UI's rays miss it there too.
+bool SeenFromBehind(const Canvas& canvas, Vec3 eye) {
+    const engine::Transform& t = canvas.GetTransform();
+    return glm::dot(t.GetPosition() - eye, t.Forward()) <= 0;
+}
+
 struct WorldWalk {
     Frame& frame;
     std::vector<const Canvas*>& canvases;
@@ -271,7 +278,7 @@ void BuildFrame(engine::World& world, int width, int height, Frame& frame) {
     engine::UiSystem* ui = world.FindSystem<engine::UiSystem>();
     for (const Canvas* canvas : canvases) {
         const bool inWorld = canvas->renderMode == engine::RenderMode::WorldSpace;
-        if (inWorld && !frame.camera.present) continue;
+        if (inWorld && (!frame.camera.present || SeenFromBehind(*canvas, frame.camera.position))) continue;
         UiWalk uiWalk{world, ui, inWorld, scale, inWorld ? frame.worldUi : frame.screenUi};
         uiWalk.Walk(canvas->GetGameObject());
     }

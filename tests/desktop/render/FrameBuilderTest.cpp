@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -160,4 +161,30 @@ TEST(Meshes, EveryShapeHasClosedIndexedTrianglesWithUnitNormalsAndTheUsualSize) 
         EXPECT_NEAR(glm::distance(hi, c.extent), 0, 1e-4f) << static_cast<int>(c.mesh);
     }
     EXPECT_TRUE(desktop::render::MakeMesh(Renderer::Mesh::None).vertices.empty());
+}
+
+TEST_F(FrameBuilderTest, AWorldCanvasIsDrawnOnlyWhereTheUiRayCanHitItFromTheCamera) {
+    // The camera looks along +z at a canvas turned by each yaw: its face is towards the camera up to
+    // (not including) 90 degrees either way, and from there on the camera sees its back.
+    struct Case {
+        float yaw;
+        bool front;
+    };
+    for (const Case c : {Case{0, true}, {60, true}, {-60, true}, {100, false}, {180, false}, {-120, false}}) {
+        SCOPED_TRACE(c.yaw);
+        World here;
+        here.Scenes().RegisterSceneText("Frame", R"({"objects": [
+            {"name": "Camera", "tag": "MainCamera", "components": [{"component": "Camera"}]},
+            {"name": "Panel", "position": [0, 0, 4], "rotation": [0, )" +
+                                                     std::to_string(c.yaw) +
+                                                     R"(, 0], "scale": [0.01, 0.01, 0.01], "components": [
+                {"component": "RectTransform", "sizeDelta": [100, 100]}, {"component": "Canvas", "renderMode": "WorldSpace"},
+                {"component": "Image"}, {"component": "Button"}]}]})");
+        ASSERT_TRUE(here.Scenes().LoadNow("Frame"));
+        here.Step(1.0f / 64);
+        const Frame frame = BuildFrame(here, 64, 64);
+        EXPECT_EQ(frame.worldUi.size(), c.front ? 1u : 0u);
+        const Vec2 centre{here.App().screenWidth / 2.0f, here.App().screenHeight / 2.0f};
+        EXPECT_EQ(here.GetSystem<UiSystem>().RaycastAll(centre, nullptr).size(), c.front ? 1u : 0u);
+    }
 }
