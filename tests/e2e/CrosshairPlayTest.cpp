@@ -57,6 +57,8 @@ protected:
         TurnTo(At("DeskChair/ChairUI/SitButton"));
         PressE();
         ASSERT_TRUE(Controller().movementLocked) << "E at the chair's SIT did not seat the player";
+        EXPECT_TRUE(Inner("Player", "HUD/Crosshair").IsActiveInHierarchy())
+            << "seated, the crosshair is gone";
     }
     bool Closed(const char* door) { return Object(door).GetComponent<game::DoorController>()->IsClosed(); }
 };
