@@ -1,0 +1,170 @@
+// What a person can reach on screen: for every scene the game reaches and the window sizes people play
+// at, every usable control that is drawn lies inside the window and is the first thing the pointer hits
+// at its own centre, and every drawn element of a screen canvas lies inside the window.
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/player/MobileControls.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vec2;
+
+struct WindowSize {
+    int width, height;
+};
+constexpr WindowSize Sizes[] = {{1280, 720}, {960, 540}, {1920, 1080}, {2560, 1080}, {1024, 768}};
+const char* const ReachedScenes[] = {"Startup", "NewMainMenu", "MainMenu", "Office",     "Basement",
+                                     "Shop",    "Story",       "Extras",   "LivingRoom", "Trial"};
+
+std::string PathOf(const GameObject& object) {
+    std::string path = object.GetName();
+    for (const engine::Transform* t = object.GetTransform().GetParent(); t; t = t->GetParent())
+        path = t->GetGameObject().GetName() + "/" + path;
+    return path;
+}
+
+std::string Where(const std::string& scene, WindowSize size) {
+    return scene + " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::string Show(const RectTransform::Rect& r) {
+    std::ostringstream s;
+    s << "(" << r.min.x << ", " << r.min.y << ")-(" << r.max.x << ", " << r.max.y << ")";
+    return s.str();
+}
+
+bool Inside(const RectTransform::Rect& r, WindowSize size) {
+    constexpr float slack = 0.5f; // pixels, for rounding of the scale
+    return r.min.x >= -slack && r.min.y >= -slack && r.max.x <= static_cast<float>(size.width) + slack &&
+           r.max.y <= static_cast<float>(size.height) + slack;
+}
+
+// Drawn: active, on an enabled screen canvas, with a graphic that puts something on the screen.
+bool IsOnScreenCanvas(const GameObject& object) {
+    const auto* rect = object.GetComponent<RectTransform>();
+    if (!rect || !object.IsActiveInHierarchy()) return false;
+    const engine::Canvas* root = rect->GetRootCanvas();
+    if (!root || root->IsWorldSpace() || !root->IsActiveAndEnabled()) return false;
+    for (const engine::Transform* t = &object.GetTransform(); t; t = t->GetParent())
+        if (const auto* c = t->GetGameObject().GetComponentOfExactType<engine::Canvas>();
+            c && !c->IsEnabled())
+            return false;
+    return true;
+}
+
+// The touch layer shows only while touch is in use; with no touchscreen its plates are not part of the
+// desktop view, whatever state the layer's own objects are in.
+bool IsHiddenTouchLayer(const GameObject& object) {
+    if (object.GetWorld().GetSystem<engine::Input>().GetTouchscreen()) return false;
+    for (const engine::Transform* t = &object.GetTransform(); t; t = t->GetParent())
+        if (t->GetGameObject().GetComponent<game::MobileControls>()) return true;
+    return false;
+}
+
+bool IsDrawn(const GameObject& object) {
+    if (!IsOnScreenCanvas(object) || IsHiddenTouchLayer(object)) return false;
+    if (const auto* image = object.GetComponent<engine::Image>();
+        image && image->IsEnabled() && image->color.a > 0 && image->fillAmount > 0)
+        return true;
+    const auto* text = object.GetComponent<engine::Text>();
+    return text && text->IsEnabled() && text->color.a > 0 && !text->text.empty();
+}
+
+// A control is drawn when its own graphic or one below it is.
+bool IsControlDrawn(const GameObject& control) {
+    if (IsDrawn(control)) return true;
+    for (const engine::Transform* child : control.GetTransform().Children())
+        if (IsControlDrawn(child->GetGameObject())) return true;
+    return false;
+}
+
+class ScreenLayoutAudit : public ::testing::TestWithParam<const char*> {
+protected:
+    // The scene as a player first meets it at each size, after a second of play.
+    template <class Check>
+    void ForEachSize(Check check) {
+        for (const WindowSize size : Sizes) {
+            engine::LogCapture log;
+            engine::World world;
+            world.App().screenWidth = size.width;
+            world.App().screenHeight = size.height;
+            const engine::LoadStatus loaded = world.Scenes().LoadNow(GetParam());
+            ASSERT_TRUE(loaded) << loaded.message;
+            world.StepSeconds(1, 1 / 60.f);
+            check(world, size, Where(world.Scenes().GetActiveSceneName(), size));
+        }
+    }
+};
+
+TEST_P(ScreenLayoutAudit, EveryDrawnControlIsInsideTheWindowAndTakesThePointerAtItsCentre) {
+    ForEachSize([](engine::World& world, WindowSize size, const std::string& where) {
+        auto& ui = world.GetSystem<engine::UiSystem>();
+        for (engine::Selectable* control : world.FindObjectsOfType<engine::Selectable>()) {
+            GameObject& object = control->GetGameObject();
+            if (!control->IsInteractable() || !IsControlDrawn(object)) continue;
+            const RectTransform::Rect r = object.GetComponent<RectTransform>()->GetWorldRect();
+            EXPECT_TRUE(Inside(r, size)) << where << ": " << PathOf(object) << " is drawn at " << Show(r);
+            std::vector<engine::RaycastResult> hits = ui.RaycastAll(r.Center(), nullptr);
+            std::erase_if(
+                hits, [](const engine::RaycastResult& hit) { return IsHiddenTouchLayer(*hit.gameObject); });
+            const GameObject* first =
+                hits.empty() ? nullptr : engine::UiSystem::FindHandler(hits[0].gameObject);
+            EXPECT_EQ(first, &object)
+                << where << ": at the centre of " << PathOf(object) << " the pointer meets "
+                << (hits.empty() ? std::string("nothing") : PathOf(*hits[0].gameObject));
+        }
+    });
+}
+
+TEST_P(ScreenLayoutAudit, EveryDrawnElementOfAScreenCanvasIsInsideTheWindow) {
+    ForEachSize([](engine::World& world, WindowSize size, const std::string& where) {
+        for (RectTransform* rect : world.FindObjectsOfType<RectTransform>()) {
+            const GameObject& object = rect->GetGameObject();
+            if (!IsDrawn(object)) continue;
+            const RectTransform::Rect r = rect->GetWorldRect();
+            EXPECT_TRUE(Inside(r, size)) << where << ": " << PathOf(object) << " is drawn at " << Show(r);
+        }
+    });
+}
+
+// Text keeps to a readable size in the smallest window: the canvas's scale times the label's size.
+TEST_P(ScreenLayoutAudit, EveryDrawnTextIsReadableInTheSmallestWindow) {
+    constexpr float smallestReadable = 12; // pixels
+    engine::World world;
+    world.App().screenWidth = 960;
+    world.App().screenHeight = 540;
+    const engine::LoadStatus loaded = world.Scenes().LoadNow(GetParam());
+    ASSERT_TRUE(loaded) << loaded.message;
+    world.StepSeconds(1, 1 / 60.f);
+    for (engine::Text* text : world.FindObjectsOfType<engine::Text>()) {
+        const GameObject& object = text->GetGameObject();
+        if (!IsDrawn(object)) continue;
+        const float pixels = text->fontSize * text->GetCanvas()->GetScaleFactor();
+        EXPECT_GE(pixels, smallestReadable)
+            << Where(world.Scenes().GetActiveSceneName(), {960, 540}) << ": " << PathOf(object) << " \""
+            << text->text << "\" is " << pixels << " px high";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReachedScenes, ScreenLayoutAudit, ::testing::ValuesIn(ReachedScenes),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace
