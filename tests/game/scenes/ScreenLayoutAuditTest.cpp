@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -13,10 +14,12 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/menus/SettingsMenu.h"
 #include "game/player/MobileControls.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,9 +99,43 @@ bool IsControlDrawn(const GameObject& control) {
     return false;
 }
 
+bool IsAncestorOf(const GameObject& above, const GameObject& object) {
+    for (const engine::Transform* t = &object.GetTransform(); t; t = t->GetParent())
+        if (&t->GetGameObject() == &above) return true;
+    return false;
+}
+
+// A control is hidden behind an open panel (a near-opaque backdrop that takes rays and holds controls of
+// its own, like the settings page) when the pointer at its centre meets that panel or what is on it.
+bool IsBehindAPanel(const GameObject& control, const GameObject& frontHit) {
+    constexpr float opaque = 0.8f;
+    for (const engine::Transform* t = &frontHit.GetTransform(); t; t = t->GetParent()) {
+        const GameObject& panel = t->GetGameObject();
+        const auto* backdrop = panel.GetComponent<engine::Image>();
+        if (!backdrop || !backdrop->raycastTarget || backdrop->color.a < opaque ||
+            IsAncestorOf(panel, control))
+            continue;
+        if (!panel.GetComponentsInChildren<engine::Selectable>().empty()) return true;
+    }
+    return false;
+}
+
+// The centre of the control that a drawn label with this text belongs to.
+std::optional<Vec2> DrawnControlLabelled(engine::World& world, const std::string& label) {
+    for (engine::Text* text : world.FindObjectsOfType<engine::Text>()) {
+        if (text->text != label || !IsDrawn(text->GetGameObject())) continue;
+        GameObject* handler = engine::UiSystem::FindHandler(&text->GetGameObject());
+        if (!handler || !handler->GetComponent<engine::Selectable>()) continue;
+        return handler->GetComponent<RectTransform>()->GetWorldRect().Center();
+    }
+    return std::nullopt;
+}
+
 class ScreenLayoutAudit : public ::testing::TestWithParam<const char*> {
 protected:
-    // The scene as a player first meets it at each size, after a second of play.
+    // The scene as a player first meets it at each size, after a second of play; then, where the scene
+    // has the settings panel, with the panel opened and with its help page opened, each by a mouse
+    // click on the drawn button.
     template <class Check>
     void ForEachSize(Check check) {
         for (const WindowSize size : Sizes) {
@@ -108,8 +145,29 @@ protected:
             world.App().screenHeight = size.height;
             const engine::LoadStatus loaded = world.Scenes().LoadNow(GetParam());
             ASSERT_TRUE(loaded) << loaded.message;
-            world.StepSeconds(1, 1 / 60.f);
-            check(world, size, Where(world.Scenes().GetActiveSceneName(), size));
+            engine::InputScript script;
+            const auto play = [&](double seconds) {
+                for (double t = 0; t + 1e-9 < seconds; t += 1 / 60.0) {
+                    script.Apply(world);
+                    world.Step(1 / 60.f);
+                }
+            };
+            play(1);
+            const std::string scene = world.Scenes().GetActiveSceneName();
+            check(world, size, Where(scene, size));
+            if (world.FindObjectsOfType<game::SettingsMenu>().empty()) continue;
+            for (const char* label : {"Settings", "How to play"}) {
+                const std::optional<Vec2> at = DrawnControlLabelled(world, label);
+                ASSERT_TRUE(at) << Where(scene, size) << ": no drawn \"" << label << "\" button";
+                const double now = world.Time().realtimeSinceStartup;
+                std::ostringstream events;
+                events << R"([{"t": )" << now << R"(, "device": "Mouse", "present": true},)"
+                       << R"({"t": )" << now << R"(, "mousePosition": [)" << at->x << ", " << at->y << "]},"
+                       << R"({"t": )" << now << R"(, "mouseClick": "Left"}])";
+                ASSERT_TRUE(script.LoadText(events.str()).ok);
+                play(0.5);
+                check(world, size, Where(scene, size) + " after \"" + label + "\"");
+            }
         }
     }
 };
@@ -125,6 +183,7 @@ TEST_P(ScreenLayoutAudit, EveryDrawnControlIsInsideTheWindowAndTakesThePointerAt
             std::vector<engine::RaycastResult> hits = ui.RaycastAll(r.Center(), nullptr);
             std::erase_if(
                 hits, [](const engine::RaycastResult& hit) { return IsHiddenTouchLayer(*hit.gameObject); });
+            if (!hits.empty() && IsBehindAPanel(object, *hits[0].gameObject)) continue;
             const GameObject* first =
                 hits.empty() ? nullptr : engine::UiSystem::FindHandler(hits[0].gameObject);
             EXPECT_EQ(first, &object)
