@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -120,6 +121,15 @@ bool IsBehindAPanel(const GameObject& control, const GameObject& frontHit) {
     return false;
 }
 
+// Behind an open panel, by what the pointer meets at the element's centre.
+bool IsBehindAnyPanel(const GameObject& object, engine::World& world) {
+    const auto* rect = object.GetComponent<RectTransform>();
+    std::vector<engine::RaycastResult> hits =
+        world.GetSystem<engine::UiSystem>().RaycastAll(rect->GetWorldRect().Center(), nullptr);
+    std::erase_if(hits, [](const engine::RaycastResult& hit) { return IsHiddenTouchLayer(*hit.gameObject); });
+    return !hits.empty() && IsBehindAPanel(object, *hits[0].gameObject);
+}
+
 // The centre of the control that a drawn label with this text belongs to.
 std::optional<Vec2> DrawnControlLabelled(engine::World& world, const std::string& label) {
     for (engine::Text* text : world.FindObjectsOfType<engine::Text>()) {
@@ -200,6 +210,44 @@ TEST_P(ScreenLayoutAudit, EveryDrawnElementOfAScreenCanvasIsInsideTheWindow) {
             if (!IsDrawn(object)) continue;
             const RectTransform::Rect r = rect->GetWorldRect();
             EXPECT_TRUE(Inside(r, size)) << where << ": " << PathOf(object) << " is drawn at " << Show(r);
+        }
+    });
+}
+
+// Labels do not cover one another (a label inside another's rectangle, as a caption on its button, is
+// one label's business).
+TEST_P(ScreenLayoutAudit, DrawnLabelsDoNotOverlap) {
+    ForEachSize([](engine::World& world, WindowSize, const std::string& where) {
+        std::vector<const engine::Text*> drawn;
+        for (engine::Text* text : world.FindObjectsOfType<engine::Text>())
+            if (IsDrawn(text->GetGameObject())) drawn.push_back(text);
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+                const GameObject& a = drawn[i]->GetGameObject();
+                const GameObject& b = drawn[j]->GetGameObject();
+                const RectTransform::Rect ra = a.GetComponent<RectTransform>()->GetWorldRect();
+                const RectTransform::Rect rb = b.GetComponent<RectTransform>()->GetWorldRect();
+                const Vec2 overlap = glm::min(ra.max, rb.max) - glm::max(ra.min, rb.min);
+                if (overlap.x > 1 && overlap.y > 1 && !IsBehindAnyPanel(a, world) &&
+                    !IsBehindAnyPanel(b, world))
+                    ADD_FAILURE() << where << ": " << PathOf(a) << " " << Show(ra) << " overlaps "
+                                  << PathOf(b) << " " << Show(rb);
+            }
+    });
+}
+
+// Only what takes pointer events, and the backdrops of panels that hold controls, take UI rays on a
+// screen canvas; decoration lets the pointer through to what is behind it.
+TEST_P(ScreenLayoutAudit, OnlyControlsAndPanelBackdropsTakeThePointer) {
+    ForEachSize([](engine::World& world, WindowSize, const std::string& where) {
+        for (engine::Graphic* graphic : world.FindObjectsOfType<engine::Graphic>(true)) {
+            GameObject& object = graphic->GetGameObject();
+            const engine::Canvas* canvas = graphic->GetCanvas();
+            if (!graphic->raycastTarget || !canvas || canvas->IsWorldSpace()) continue;
+            const bool handled = engine::UiSystem::FindHandler(&object) != nullptr;
+            const bool backdrop = !object.GetComponentsInChildren<engine::Selectable>(true).empty();
+            EXPECT_TRUE(handled || backdrop)
+                << where << ": " << PathOf(object) << " is decoration that takes the pointer";
         }
     });
 }
