@@ -214,6 +214,26 @@ TEST_P(ScreenLayoutAudit, EveryDrawnElementOfAScreenCanvasIsInsideTheWindow) {
     });
 }
 
+// Controls do not lie on one another, so each can be used over the whole of its drawn rectangle.
+TEST_P(ScreenLayoutAudit, DrawnControlsDoNotOverlap) {
+    ForEachSize([](engine::World& world, WindowSize, const std::string& where) {
+        std::vector<const GameObject*> drawn;
+        for (engine::Selectable* control : world.FindObjectsOfType<engine::Selectable>())
+            if (control->IsInteractable() && IsControlDrawn(control->GetGameObject()) &&
+                !IsBehindAnyPanel(control->GetGameObject(), world))
+                drawn.push_back(&control->GetGameObject());
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+                const RectTransform::Rect ra = drawn[i]->GetComponent<RectTransform>()->GetWorldRect();
+                const RectTransform::Rect rb = drawn[j]->GetComponent<RectTransform>()->GetWorldRect();
+                const Vec2 overlap = glm::min(ra.max, rb.max) - glm::max(ra.min, rb.min);
+                if (overlap.x > 1 && overlap.y > 1)
+                    ADD_FAILURE() << where << ": " << PathOf(*drawn[i]) << " " << Show(ra) << " overlaps "
+                                  << PathOf(*drawn[j]) << " " << Show(rb);
+            }
+    });
+}
+
 // Labels do not cover one another (a label inside another's rectangle, as a caption on its button, is
 // one label's business).
 TEST_P(ScreenLayoutAudit, DrawnLabelsDoNotOverlap) {
