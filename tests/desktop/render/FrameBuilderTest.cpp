@@ -122,6 +122,23 @@ TEST_F(FrameBuilderTest, PipelineSettingsAndFogComeFromTheRenderingService) {
     EXPECT_FALSE(frame.camera.present);
 }
 
+TEST_F(FrameBuilderTest, AScaledCanvasDrawsItsLabelsAtItsScale) {
+    world.App().screenWidth = 960;
+    world.App().screenHeight = 540;
+    Load(
+        R"([{"name": "Canvas", "components": [{"component": "RectTransform"}, {"component": "Canvas"},
+            {"component": "CanvasScaler", "matchWidthOrHeight": 0.5}], "children": [
+        {"name": "Label", "components": [
+            {"component": "RectTransform", "sizeDelta": [400, 60]},
+            {"component": "Text", "text": "Night 1", "fontSize": 32}]}]}])");
+    world.Step(1.0f / 64);
+    const Frame frame = BuildFrame(world, 1920, 1080);
+    ASSERT_EQ(frame.screenUi.size(), 1u);
+    const auto& label = frame.screenUi[0];
+    EXPECT_FLOAT_EQ(label.fontSize, 32); // half the reference size in the window, twice that on the output
+    EXPECT_EQ(label.size, Vec2(400, 60));
+}
+
 TEST_F(FrameBuilderTest, ScreenUiIsScaledFromTheScreenToTheOutputAndKeepsItsFill) {
     world.App().screenWidth = 200;
     world.App().screenHeight = 100;
