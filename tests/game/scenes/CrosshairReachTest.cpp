@@ -127,11 +127,11 @@ TEST_P(CrosshairReach, OnTheScreenOnlyControlsTakeTheCrosshairsRay) {
     GameObject* crosshair = world.Find("Player/HUD/Crosshair");
     if (!crosshair) return;
     const engine::Vec2 point = crosshair->GetComponent<engine::RectTransform>()->GetPivotPoint();
-    for (const engine::RaycastResult& hit : world.GetSystem<engine::UiSystem>().RaycastAll(point, nullptr))
-        if (!hit.canvas->IsWorldSpace())
-            EXPECT_EQ(engine::UiSystem::FindHandler(hit.gameObject), hit.gameObject)
-                << PathOf(*hit.gameObject)
-                << " lies under the crosshair and takes its ray, but is no control";
+    for (const engine::RaycastResult& hit : world.GetSystem<engine::UiSystem>().RaycastAll(point, nullptr)) {
+        if (hit.canvas->IsWorldSpace()) continue;
+        EXPECT_EQ(engine::UiSystem::FindHandler(hit.gameObject), hit.gameObject)
+            << PathOf(*hit.gameObject) << " lies under the crosshair and takes its ray, but is no control";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ScenesTheGameReaches, CrosshairReach,
