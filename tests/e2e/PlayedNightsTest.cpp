@@ -22,8 +22,7 @@ protected:
 
 class FirstNight : public PlayedNights, public ::testing::WithParamInterface<std::uint32_t> {};
 
-// Needs the crosshair to press the door buttons (the touch layer and the HUD take its ray today).
-TEST_P(FirstNight, DISABLED_IsWonFromANewGameWithoutADeath) {
+TEST_P(FirstNight, IsWonFromANewGameWithoutADeath) {
     NewGame(GetParam());
     ASSERT_EQ(ActiveScene(), "Office");
     const Outcome outcome = Watch(420, [&] { return NightOver(1); });
