@@ -34,8 +34,7 @@ TEST_P(FirstNight, IsWonFromANewGameWithoutADeath) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FirstNight, ::testing::Values(1u, 2u, 3u));
 
-// Needs the crosshair to press the door buttons (the touch layer and the HUD take its ray today).
-TEST_F(PlayedNights, DISABLED_TheOtherOfficeNightsAreWonAndTheStairsLeadToTheBasement) {
+TEST_F(PlayedNights, TheOtherOfficeNightsAreWonAndTheStairsLeadToTheBasement) {
     NewGame(1);
     for (int night = 1; night <= 3; ++night) {
         SCOPED_TRACE("night " + std::to_string(night));
@@ -43,12 +42,11 @@ TEST_F(PlayedNights, DISABLED_TheOtherOfficeNightsAreWonAndTheStairsLeadToTheBas
         ASSERT_TRUE(NightOver(night));
         EXPECT_EQ(outcome.deaths, 0);
     }
-    // The last night's end opens the stairs at the end of the hall; the player walks there through the
-    // right doorway.
+    // The last night's end opens the door to the stairs at the back of the office; the player walks
+    // through it.
     const std::optional<engine::Vec3> stairs = SeenAt("Exit/Stairs Door");
     ASSERT_TRUE(stairs) << "nothing shows the way on after the last office night";
-    for (const engine::Vec3 waypoint : {engine::Vec3{2, 0, 2}, engine::Vec3{2, 0, 6}, *stairs})
-        if (ActiveScene() == "Office") WalkTo(waypoint, 0.5f, 15);
+    WalkTo(*stairs, 0.2f, 15);
     Play(1);
     EXPECT_EQ(ActiveScene(), "Basement");
     EXPECT_EQ(Deaths(), 0);
