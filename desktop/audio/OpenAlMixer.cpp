@@ -33,7 +33,7 @@ std::unique_ptr<OpenAlMixer> OpenAlMixer::OpenLoopback(std::string& error) {
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                  ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT,
-                                 ALC_SHORT_SOFT,
+                                 ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,
                                  LoopbackRate,
                                  ALC_HRTF_SOFT,
@@ -106,14 +106,13 @@ void OpenAlMixer::Advance(double seconds) {
     // Whole frames by the running total, so the count never drifts from the time.
     const auto target = static_cast<std::int64_t>(std::llround(renderedSeconds * LoopbackRate));
     if (target <= renderedFrames) return;
-    samples.reserve(samples.size() + static_cast<std::size_t>(target - renderedFrames) * 2);
     // Slices short enough that a fade is heard as one, not as a step per frame.
     const std::int64_t slice = fadings.empty() ? target - renderedFrames : FadeSliceFrames;
     while (renderedFrames < target) {
         const std::int64_t frames = std::min(slice, target - renderedFrames);
-        const std::size_t offset = samples.size();
-        samples.resize(offset + static_cast<std::size_t>(frames) * 2);
-        alcRenderSamplesSOFT(device, samples.data() + offset, static_cast<ALCsizei>(frames));
+        rendered.resize(static_cast<std::size_t>(frames) * 2);
+        alcRenderSamplesSOFT(device, rendered.data(), static_cast<ALCsizei>(frames));
+        limiter.Process(rendered.data(), static_cast<std::size_t>(frames), samples);
         renderedFrames += frames;
         StepFades(double(frames) / LoopbackRate);
     }

@@ -5,6 +5,7 @@
 // stops at once (a source stopped or gone, a voice given up) fades out over FadeSeconds: no click.
 #pragma once
 
+#include "desktop/audio/PeakLimiter.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 
@@ -23,6 +24,7 @@ namespace desktop {
 class OpenAlMixer final : public engine::AudioBackend {
 public:
     static constexpr int LoopbackRate = 48000;   // Hz, stereo, 16-bit
+    static constexpr float CeilingDb = -1.5f;    // the recording's limiter
     static constexpr std::size_t MaxPooled = 64; // one-shot voices sounding at once, over all sources
     static constexpr double MaxRecordSeconds = 60 * 60;
     static constexpr double FadeSeconds = 0.02;
@@ -40,8 +42,8 @@ public:
     void Advance(double seconds) override;
     void Sync(engine::Audio& audio) override;
 
-    // Loopback: the sound so far, interleaved left and right at LoopbackRate (it stops growing, with a
-    // warning, at MaxRecordSeconds).
+    // Loopback: the sound so far, interleaved left and right at LoopbackRate, through the master limiter
+    // (it stops growing, with a warning, at MaxRecordSeconds).
     const std::vector<std::int16_t>& Samples() const { return samples; }
     bool IsLoopback() const { return loopback; }
     // OpenAL sources in use for one-shots, for tests.
@@ -95,6 +97,8 @@ private:
     std::uint64_t startedVoices = 0;
     std::map<std::string, unsigned> buffers; // by file path; 0 for a file that would not decode
     std::vector<std::int16_t> samples;
+    std::vector<float> rendered; // a slice as OpenAL mixed it
+    PeakLimiter limiter{CeilingDb, LoopbackRate};
     double renderedSeconds = 0;
     std::int64_t renderedFrames = 0;
     bool warnedFull = false;

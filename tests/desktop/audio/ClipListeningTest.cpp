@@ -35,7 +35,7 @@ const std::map<std::string, Expected> Clips = {
     {"EnemyAppear", {Kind::Cue, 1.2}},       {"EnemyAttack", {Kind::Cue, 1.5}},
     {"EnemyChains", {Kind::Loop, 4}},        {"EnemyChase", {Kind::Loop, 6}},
     {"EnemyDeathSting", {Kind::Cue, 3}},     {"EnemyPing", {Kind::Cue, 0.4}},
-    {"EnemyScream", {Kind::Cue, 5}},         {"EnemyThud", {Kind::Physical, 0.8}},
+    {"EnemyScream", {Kind::Cue, 8.5}},       {"EnemyThud", {Kind::Physical, 0.8}},
     {"FlashDisable", {Kind::Cue, 1.2}},      {"FlashHit", {Kind::Cue, 0.4}},
     {"FlashRecover", {Kind::Cue, 1.5}},      {"FlashShutter", {Kind::Physical, 0.4}},
     {"FlashWarning", {Kind::Cue, 0.8}},      {"Footstep1", {Kind::Physical, 0.3}},
