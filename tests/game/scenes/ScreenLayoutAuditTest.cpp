@@ -121,6 +121,13 @@ bool IsBehindAPanel(const GameObject& control, const GameObject& frontHit) {
     return false;
 }
 
+// The nearest control at or above the object, or nullptr.
+const GameObject* ControlAbove(const GameObject& object) {
+    for (const engine::Transform* t = &object.GetTransform(); t; t = t->GetParent())
+        if (t->GetGameObject().GetComponent<engine::Selectable>()) return &t->GetGameObject();
+    return nullptr;
+}
+
 // Behind an open panel, by what the pointer meets at the element's centre.
 bool IsBehindAnyPanel(const GameObject& object, engine::World& world) {
     const auto* rect = object.GetComponent<RectTransform>();
@@ -252,8 +259,9 @@ TEST_P(ScreenLayoutAudit, DrawnControlsDoNotOverlap) {
     });
 }
 
-// Labels do not cover one another (a label inside another's rectangle, as a caption on its button, is
-// one label's business).
+// Labels do not cover one another. The labels of one control (a name on the left of its plate, a price
+// on the right) are laid out by their alignment within it, so only labels of different controls, or
+// outside any, are compared.
 TEST_P(ScreenLayoutAudit, DrawnLabelsDoNotOverlap) {
     ForEachSize([](engine::World& world, WindowSize, const std::string& where) {
         std::vector<const engine::Text*> drawn;
@@ -266,6 +274,8 @@ TEST_P(ScreenLayoutAudit, DrawnLabelsDoNotOverlap) {
                 const RectTransform::Rect ra = a.GetComponent<RectTransform>()->GetWorldRect();
                 const RectTransform::Rect rb = b.GetComponent<RectTransform>()->GetWorldRect();
                 const Vec2 overlap = glm::min(ra.max, rb.max) - glm::max(ra.min, rb.min);
+                const GameObject* control = ControlAbove(a);
+                if (control && control == ControlAbove(b)) continue;
                 if (overlap.x > 1 && overlap.y > 1 && !IsBehindAnyPanel(a, world) &&
                     !IsBehindAnyPanel(b, world))
                     ADD_FAILURE() << where << ": " << PathOf(a) << " " << Show(ra) << " overlaps "
