@@ -1,10 +1,11 @@
-// The settings panel's sliders used as a person uses them: the mouse goes where the frame draws the
-// panel's controls, presses, drags and lets go; what the panel stores is read back from its file.
+// The widgets used as a person uses them: the mouse goes where the frame draws a control, presses, drags
+// and lets go; what the game stores is read back from its files and what it shows from the frame.
 #include "GameRun.h"
 
 #include "desktop/render/FrameBuilder.h"
 #include "engine/platform/Application.h"
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -24,7 +25,7 @@ Drawn Bounds(const UiItem& item) {
     return {Vec2(item.corners[0]), Vec2(item.corners[2])};
 }
 
-class SettingsSliderTest : public GameRun {
+class WidgetPlayTest : public GameRun {
 protected:
     void SetScreen(int width, int height) {
         world->App().screenWidth = width;
@@ -38,6 +39,23 @@ protected:
         for (const UiItem& item : Frame().screenUi)
             if (item.part == UiItem::Part::Text && item.text == text) return Bounds(item);
         return std::nullopt;
+    }
+    // The other texts drawn on the row of the label reading `text`, left to right.
+    std::vector<std::string> RowBeside(const std::string& text) {
+        std::vector<std::pair<float, std::string>> found;
+        const std::optional<Drawn> label = Label(text);
+        if (!label) return {};
+        const float row = (label->min.y + label->max.y) / 2;
+        for (const UiItem& item : Frame().screenUi) {
+            const Drawn d = Bounds(item);
+            if (item.part == UiItem::Part::Text && item.text != text && d.min.y <= row && row <= d.max.y)
+                found.emplace_back(d.min.x, item.text);
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> texts;
+        for (auto& [x, t] : found)
+            texts.push_back(t);
+        return texts;
     }
     // The track of the slider drawn on the row of the label reading `text`.
     std::optional<Drawn> TrackBeside(const std::string& text) {
@@ -92,7 +110,7 @@ protected:
     }
 };
 
-TEST_F(SettingsSliderTest, DraggingTheSensitivitySliderWithTheMouseStoresTheNewValue) {
+TEST_F(WidgetPlayTest, DraggingTheSensitivitySliderWithTheMouseStoresTheNewValue) {
     SetScreen(1920, 1080);
     Load("Office");
     Play(0.5);
@@ -120,6 +138,39 @@ TEST_F(SettingsSliderTest, DraggingTheSensitivitySliderWithTheMouseStoresTheNewV
                                       x <= d.max.x && d.min.y <= track->min.y && track->max.y <= d.max.y);
     }
     EXPECT_TRUE(handleThere);
+}
+
+// Each of the shop's buttons names what it sells and its price; bought, the price gives way to "Owned",
+// which the shop still shows on the next visit, until the progress is cleared.
+TEST_F(WidgetPlayTest, TheShopShowsEachItemsNameAndPriceAndWhatIsOwned) {
+    SetScreen(1920, 1080);
+    Load("Shop");
+    Play(0.2);
+    for (const auto& [name, price] :
+         std::vector<std::pair<std::string, std::string>>{{"Vault key", "$50"},
+                                                          {"Quick Step", "$50"},
+                                                          {"Sprint Shoes", "$120"},
+                                                          {"Spring Heels", "$80"},
+                                                          {"Coffee", "$5"},
+                                                          {"Look for cash", "+$200"},
+                                                          {"Desk cash", "Collect"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RowBeside(name), std::vector<std::string>{price});
+    }
+    EXPECT_TRUE(Label("Clear all progress"));
+
+    ClickLabel("Look for cash");
+    ClickLabel("Quick Step");
+    EXPECT_EQ(RowBeside("Quick Step"), std::vector<std::string>{"Owned"});
+    EXPECT_EQ(RowBeside("Spring Heels"), std::vector<std::string>{"$80"});
+
+    RestartProgram();
+    SetScreen(1920, 1080);
+    Load("Shop");
+    Play(0.2);
+    EXPECT_EQ(RowBeside("Quick Step"), std::vector<std::string>{"Owned"});
+    ClickLabel("Clear all progress");
+    EXPECT_EQ(RowBeside("Quick Step"), std::vector<std::string>{"$50"});
 }
 
 } // namespace
