@@ -68,17 +68,19 @@ protected:
         }
         return std::nullopt;
     }
-    // Device events at the frames to come, one per frame, then plays until they are done.
+    // Device events at the frames to come, one per frame (half a frame into each, so that no two share
+    // one), then plays until they are done.
     void Send(const std::vector<std::string>& events) {
         const double now = world->Time().realtimeSinceStartup;
         std::ostringstream script;
         script << R"([{"t": )" << now << R"(, "device": "Mouse", "present": true})";
         for (std::size_t i = 0; i < events.size(); ++i)
-            script << R"(, {"t": )" << now + static_cast<double>(i + 1) * Step << ", " << events[i] << "}";
+            script << R"(, {"t": )" << now + (static_cast<double>(i) + 1.5) * Step << ", " << events[i]
+                   << "}";
         script << "]";
         const engine::InputScriptStatus loaded = this->script.LoadText(script.str());
         ASSERT_TRUE(loaded) << loaded.message;
-        Play(static_cast<double>(events.size() + 2) * Step);
+        Play(static_cast<double>(events.size() + 3) * Step);
     }
     static std::string MoveTo(Vec2 p) {
         std::ostringstream s;
@@ -138,6 +140,27 @@ TEST_F(WidgetPlayTest, DraggingTheSensitivitySliderWithTheMouseStoresTheNewValue
                                       x <= d.max.x && d.min.y <= track->min.y && track->max.y <= d.max.y);
     }
     EXPECT_TRUE(handleThere);
+}
+
+// With the panel open the game pauses, and the pad walks it: the first lean picks the top control (the
+// panel's own button), the next one down the sensitivity slider, and a lean right moves it a tenth.
+TEST_F(WidgetPlayTest, ThePadMovesTheSensitivitySliderOfThePausedPanel) {
+    SetScreen(1920, 1080);
+    Load("Office");
+    Play(0.5);
+    ClickLabel("Settings");
+    Play(1.2); // the panel pauses the game a moment after it opens
+    ASSERT_EQ(world->GetTimeScale(), 0);
+    const auto lean = [](float x, float y) {
+        std::ostringstream s;
+        s << R"("stick": "Left", "value": [)" << x << ", " << y << "]";
+        return s.str();
+    };
+    Send({R"("device": "Gamepad", "present": true)", lean(0, -1), lean(0, 0), lean(0, -1), lean(0, 0),
+          lean(1, 0), lean(0, 0)});
+    const std::optional<float> stored = StoredSensitivity();
+    ASSERT_TRUE(stored) << "no sensitivity in settings.json";
+    EXPECT_NEAR(*stored, 0.15f + 0.099f, 1e-4f);
 }
 
 // Each of the shop's buttons names what it sells and its price; bought, the price gives way to "Owned",
