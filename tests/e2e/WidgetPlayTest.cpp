@@ -175,14 +175,14 @@ TEST_F(WidgetPlayTest, TheShopShowsEachItemsNameAndPriceAndWhatIsOwned) {
                                                           {"Sprint Shoes", "$120"},
                                                           {"Spring Heels", "$80"},
                                                           {"Coffee", "$5"},
-                                                          {"Look for cash", "+$200"},
+                                                          {"Find cash", "+$200"},
                                                           {"Desk cash", "Collect"}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(RowBeside(name), std::vector<std::string>{price});
     }
     EXPECT_TRUE(Label("Clear all progress"));
 
-    ClickLabel("Look for cash");
+    ClickLabel("Find cash");
     ClickLabel("Quick Step");
     EXPECT_EQ(RowBeside("Quick Step"), std::vector<std::string>{"Owned"});
     EXPECT_EQ(RowBeside("Spring Heels"), std::vector<std::string>{"$80"});
