@@ -161,9 +161,6 @@ TEST_F(CrosshairPlay, TheTouchLayersInteractPressesAtTheCrosshairNotAtTheTap) {
 }
 
 TEST_F(CrosshairPlay, InControllerModeThePadsWestPressesAtTheCrosshair) {
-    // The settings' open button lies inside the window at the size the panel was laid out for.
-    Devices().QueueScreenSize(1920, 1080);
-    Play(Step);
     TakeUp(Hand::Pad);
     SitDown();
     ShutAndOpenEachDoor();

@@ -1,6 +1,7 @@
-// Every world canvas of the scenes the game reaches shows its face to where the player stands, and every
-// world button on one is the first button the crosshair's ray meets when the view is turned onto it.
-// A pickup's prompt turns itself the way the camera looks every frame, so it faces any viewer already.
+// What the crosshair can reach in the scenes the game reaches. Every world canvas shows its face to where
+// the player stands, and every world button on one is the first button the crosshair's ray meets when
+// the view is turned onto it (a pickup's prompt turns itself the way the camera looks every frame, so it
+// faces any viewer already). On the screen, only controls take the crosshair's ray.
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/defences/PowerPickup.h"
 #include "game/player/InteractChair.h"
@@ -50,7 +52,7 @@ void ForEachObject(GameObject& object, const std::function<void(GameObject&)>& v
         ForEachObject(child->GetGameObject(), visit);
 }
 
-class WorldCanvasFacing : public ::testing::TestWithParam<const char*> {
+class CrosshairReach : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.Scenes().LoadNow(GetParam()));
@@ -93,7 +95,7 @@ protected:
     std::vector<Place> places;
 };
 
-TEST_P(WorldCanvasFacing, EveryWorldCanvasFacesThePlayerAndItsButtonsAreTheFirstHitOnTheirCentre) {
+TEST_P(CrosshairReach, EveryWorldCanvasFacesThePlayerAndItsButtonsAreTheFirstHitOnTheirCentre) {
     const std::vector<GameObject*> canvases = WorldCanvases();
     if (canvases.empty()) return;
     ASSERT_FALSE(places.empty()) << "world canvases but no player";
@@ -121,7 +123,18 @@ TEST_P(WorldCanvasFacing, EveryWorldCanvasFacesThePlayerAndItsButtonsAreTheFirst
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ScenesTheGameReaches, WorldCanvasFacing,
+TEST_P(CrosshairReach, OnTheScreenOnlyControlsTakeTheCrosshairsRay) {
+    GameObject* crosshair = world.Find("Player/HUD/Crosshair");
+    if (!crosshair) return;
+    const engine::Vec2 point = crosshair->GetComponent<engine::RectTransform>()->GetPivotPoint();
+    for (const engine::RaycastResult& hit : world.GetSystem<engine::UiSystem>().RaycastAll(point, nullptr)) {
+        if (hit.canvas->IsWorldSpace()) continue;
+        EXPECT_EQ(engine::UiSystem::FindHandler(hit.gameObject), hit.gameObject)
+            << PathOf(*hit.gameObject) << " lies under the crosshair and takes its ray, but is no control";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScenesTheGameReaches, CrosshairReach,
                          ::testing::Values("NewMainMenu", "MainMenu", "Story", "Extras", "Shop", "Office",
                                            "Basement", "LivingRoom", "Trial"));
 
