@@ -113,7 +113,7 @@ protected:
 };
 
 TEST_F(WidgetPlayTest, DraggingTheSensitivitySliderWithTheMouseStoresTheNewValue) {
-    SetScreen(1920, 1080);
+    SetScreen(1280, 720);
     Load("Office");
     Play(0.5);
     EXPECT_FALSE(TrackBeside("Sensitivity")) << "the panel starts closed";
@@ -142,22 +142,23 @@ TEST_F(WidgetPlayTest, DraggingTheSensitivitySliderWithTheMouseStoresTheNewValue
     EXPECT_TRUE(handleThere);
 }
 
-// With the panel open the game pauses, and the pad walks it: the first lean picks the top control (the
-// panel's own button), the next one down the sensitivity slider, and a lean right moves it a tenth.
+// Start opens the panel, which pauses the game, and the pad walks it: the first lean picks the top
+// control (the panel's own button), the next one down the sensitivity slider, and a lean right moves it
+// a tenth.
 TEST_F(WidgetPlayTest, ThePadMovesTheSensitivitySliderOfThePausedPanel) {
-    SetScreen(1920, 1080);
+    SetScreen(1280, 720);
     Load("Office");
     Play(0.5);
-    ClickLabel("Settings");
+    Send({R"("device": "Gamepad", "present": true)", R"("gamepadTap": "Start")"});
     Play(1.2); // the panel pauses the game a moment after it opens
     ASSERT_EQ(world->GetTimeScale(), 0);
+    ASSERT_TRUE(TrackBeside("Sensitivity"));
     const auto lean = [](float x, float y) {
         std::ostringstream s;
         s << R"("stick": "Left", "value": [)" << x << ", " << y << "]";
         return s.str();
     };
-    Send({R"("device": "Gamepad", "present": true)", lean(0, -1), lean(0, 0), lean(0, -1), lean(0, 0),
-          lean(1, 0), lean(0, 0)});
+    Send({lean(0, -1), lean(0, 0), lean(0, -1), lean(0, 0), lean(1, 0), lean(0, 0)});
     const std::optional<float> stored = StoredSensitivity();
     ASSERT_TRUE(stored) << "no sensitivity in settings.json";
     EXPECT_NEAR(*stored, 0.15f + 0.099f, 1e-4f);
@@ -166,7 +167,7 @@ TEST_F(WidgetPlayTest, ThePadMovesTheSensitivitySliderOfThePausedPanel) {
 // Each of the shop's buttons names what it sells and its price; bought, the price gives way to "Owned",
 // which the shop still shows on the next visit, until the progress is cleared.
 TEST_F(WidgetPlayTest, TheShopShowsEachItemsNameAndPriceAndWhatIsOwned) {
-    SetScreen(1920, 1080);
+    SetScreen(1280, 720);
     Load("Shop");
     Play(0.2);
     for (const auto& [name, price] :
@@ -188,7 +189,7 @@ TEST_F(WidgetPlayTest, TheShopShowsEachItemsNameAndPriceAndWhatIsOwned) {
     EXPECT_EQ(RowBeside("Spring Heels"), std::vector<std::string>{"$80"});
 
     RestartProgram();
-    SetScreen(1920, 1080);
+    SetScreen(1280, 720);
     Load("Shop");
     Play(0.2);
     EXPECT_EQ(RowBeside("Quick Step"), std::vector<std::string>{"Owned"});
