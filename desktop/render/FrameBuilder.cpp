@@ -108,7 +108,8 @@ Color Times(Color a, Color b) {
 constexpr Color SliderTrackColor{0.32f, 0.32f, 0.36f, 1};
 constexpr Color SliderFillColor{0.85f, 0.6f, 0.22f, 1};
 constexpr Color SliderHandleColor{0.92f, 0.92f, 0.92f, 1};
-constexpr Color ToggleMarkColor{0.92f, 0.92f, 0.92f, 1};
+constexpr Color ToggleOnColor{0.92f, 0.92f, 0.92f, 1};
+constexpr Color ToggleOffColor{0.26f, 0.26f, 0.29f, 1};
 constexpr float SliderTrackHeight = 0.3f; // of the slider's height
 constexpr float HandleWidth = 0.5f;       // of the slider's height
 constexpr float ToggleMarkInset = 0.25f;  // of the toggle's size, on each side
@@ -146,11 +147,11 @@ void SliderParts(const engine::Slider& slider, const UiItem& whole, Color tint, 
                               at - handle * 0.5f, 0.1f, at + handle * 0.5f, 0.9f));
 }
 
-// A toggle shows a mark inside its box while it is on.
+// A toggle's box holds a bright mark while it is on and a dim, empty-looking one while it is off.
 void ToggleParts(const engine::Toggle& toggle, const UiItem& whole, Color tint, std::vector<UiItem>& out) {
-    if (!toggle.isOn) return;
     constexpr float a = ToggleMarkInset, b = 1 - ToggleMarkInset;
-    out.push_back(SubItem(whole, UiItem::Part::ToggleMark, Times(ToggleMarkColor, tint), a, a, b, b));
+    const Color color = toggle.isOn ? ToggleOnColor : ToggleOffColor;
+    out.push_back(SubItem(whole, UiItem::Part::ToggleMark, Times(color, tint), a, a, b, b));
 }
 
 struct UiWalk {

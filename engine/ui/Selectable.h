@@ -17,7 +17,7 @@ public:
     // brightens, so that a dark plate lights up under the pointer; each state differs from the one
     // before it by far more than the eye needs to see it.
     Color normalColor{1, 1, 1, 1};
-    Color highlightedColor{1.5f, 1.5f, 1.5f, 1};
+    Color highlightedColor{2, 2, 2, 1};
     Color pressedColor{0.6f, 0.6f, 0.6f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 

@@ -186,10 +186,10 @@ TEST_F(FrameBuilderTest, SlidersAndTogglesDrawTheirStateOverTheirPlate) {
     for (const auto& item : BuildFrame(world, 400, 200).screenUi)
         parts.push_back(item.part);
     // The plate, then the track, the fill to the value and the handle; a bar that cannot be dragged at
-    // its minimum is a bare track; a toggle's mark only while on.
-    EXPECT_EQ(parts,
-              (std::vector<Part>{Part::Graphic, Part::SliderTrack, Part::SliderFill, Part::SliderHandle,
-                                 Part::SliderTrack, Part::Graphic, Part::ToggleMark, Part::Graphic}));
+    // its minimum is a bare track; a toggle's mark is bright while on, dim while off.
+    EXPECT_EQ(parts, (std::vector<Part>{Part::Graphic, Part::SliderTrack, Part::SliderFill,
+                                        Part::SliderHandle, Part::SliderTrack, Part::Graphic,
+                                        Part::ToggleMark, Part::Graphic, Part::ToggleMark}));
 
     const Frame frame = BuildFrame(world, 400, 200);
     const auto& track = frame.screenUi[1];
@@ -205,6 +205,7 @@ TEST_F(FrameBuilderTest, SlidersAndTogglesDrawTheirStateOverTheirPlate) {
     const auto& mark = frame.screenUi[6];
     EXPECT_EQ(mark.corners[0], Vec3(310, 10, 0));
     EXPECT_EQ(mark.corners[2], Vec3(330, 30, 0));
+    EXPECT_GT(mark.color.r, frame.screenUi[8].color.r * 2);
 }
 
 TEST(Meshes, EveryShapeHasClosedIndexedTrianglesWithUnitNormalsAndTheUsualSize) {

@@ -113,7 +113,7 @@ TEST_F(RenderTest, ASliderShowsItsValueAsFillUpToAHandleAndATrackBeyond) {
     EXPECT_LT(hueAt(image, handle).Luma(), 0.8f);
 }
 
-TEST_F(RenderTest, AToggleShowsAMarkOnlyWhileItIsOn) {
+TEST_F(RenderTest, AToggleShowsABrightMarkWhileOnAndADimOneWhileOff) {
     LoadScene(ScreenCanvas(R"({"name": "Toggle", "components": [
         {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
          "anchoredPosition": [60, 40], "sizeDelta": [40, 40]},
@@ -123,7 +123,8 @@ TEST_F(RenderTest, AToggleShowsAMarkOnlyWhileItIsOn) {
     world->Find("Canvas/Toggle")->GetComponent<engine::Toggle>()->SetIsOn(false);
     const float off = centre();
     EXPECT_GT(on, 0.8f);
-    EXPECT_LT(off, 0.1f);
+    EXPECT_LT(off, on * 0.4f);
+    EXPECT_GT(off, 0.1f); // the empty box still shows
 }
 
 TEST_F(RenderTest, TextSitsInItsRectangleByItsAlignment) {
