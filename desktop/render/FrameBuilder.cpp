@@ -100,6 +100,16 @@ Color ControlTint(const GameObject& object, const engine::UiSystem* ui) {
     return control->TintFor(ui ? ui->PointerStateOf(object) : engine::PointerOver::None);
 }
 
+// A label on a control that cannot be used fades with the control's plate.
+float LabelFade(const GameObject& label) {
+    const engine::Transform* parent = label.GetTransform().GetParent();
+    const GameObject* above = parent ? &parent->GetGameObject() : nullptr;
+    for (const GameObject* o : {&label, above})
+        if (const auto* control = o ? o->GetComponent<engine::Selectable>() : nullptr)
+            return control->IsInteractable() ? 1.0f : control->disabledColor.a;
+    return 1;
+}
+
 Color Times(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
@@ -214,6 +224,7 @@ struct UiWalk {
                     if (text->text.empty() || text->color.a <= 0) continue;
                     UiItem item;
                     item.color = text->color;
+                    item.color.a *= LabelFade(object);
                     item.text = text->text;
                     item.fontSize =
                         std::max(1.0f, text->fontSize * (worldSpace ? 1.0f : canvasScale * scale.y));

@@ -10,6 +10,7 @@
 #include "engine/render/Volume.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -206,6 +207,24 @@ TEST_F(FrameBuilderTest, SlidersAndTogglesDrawTheirStateOverTheirPlate) {
     EXPECT_EQ(mark.corners[0], Vec3(310, 10, 0));
     EXPECT_EQ(mark.corners[2], Vec3(330, 30, 0));
     EXPECT_GT(mark.color.r, frame.screenUi[8].color.r * 2);
+}
+
+TEST_F(FrameBuilderTest, TheLabelOfAControlThatCannotBeUsedFadesWithIt) {
+    Load(
+        R"([{"name": "Canvas", "components": [{"component": "RectTransform"}, {"component": "Canvas"}], "children": [
+        {"name": "Buy", "components": [{"component": "RectTransform", "sizeDelta": [200, 40]}, {"component": "Image"},
+            {"component": "Button", "interactable": false}],
+         "children": [{"name": "Label", "components": [{"component": "RectTransform", "sizeDelta": [200, 40]},
+            {"component": "Text", "text": "Sprint Shoes", "color": [1, 1, 1, 1]}]}]}]}])");
+    world.Step(1.0f / 64);
+    const auto label = [&] {
+        for (const auto& item : BuildFrame(world, 400, 200).screenUi)
+            if (item.text == "Sprint Shoes") return item.color.a;
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(label(), 0.5f);
+    world.Find("Canvas/Buy")->GetComponent<engine::Button>()->interactable = true;
+    EXPECT_FLOAT_EQ(label(), 1);
 }
 
 TEST(Meshes, EveryShapeHasClosedIndexedTrianglesWithUnitNormalsAndTheUsualSize) {
