@@ -204,7 +204,9 @@ struct UiWalk {
         UiItem whole;
         Corners(rect, whole);
         const Color tint = ControlTint(object, ui);
-        if (slider && slider->IsEnabled()) SliderParts(*slider, whole, tint, out);
+        // A slider the player cannot drag is a gauge (a loading bar): drawn in full, without a handle.
+        if (slider && slider->IsEnabled())
+            SliderParts(*slider, whole, slider->IsInteractable() ? tint : Color{1, 1, 1, 1}, out);
         if (toggle && toggle->IsEnabled()) ToggleParts(*toggle, whole, tint, out);
     }
 

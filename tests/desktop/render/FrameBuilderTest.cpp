@@ -207,6 +207,8 @@ TEST_F(FrameBuilderTest, SlidersAndTogglesDrawTheirStateOverTheirPlate) {
     EXPECT_EQ(mark.corners[0], Vec3(310, 10, 0));
     EXPECT_EQ(mark.corners[2], Vec3(330, 30, 0));
     EXPECT_GT(mark.color.r, frame.screenUi[8].color.r * 2);
+    // The bar that cannot be dragged is a gauge: its track keeps its colour, unfaded.
+    EXPECT_EQ(frame.screenUi[4].color, track.color);
 }
 
 TEST_F(FrameBuilderTest, TheLabelOfAControlThatCannotBeUsedFadesWithIt) {
