@@ -4,6 +4,8 @@
 
 #include "desktop/render/FrameBuilder.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/Text.h"
+#include "game/defences/PowerManager.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -74,6 +76,24 @@ TEST_F(OfficeLabels, NoWorldLabelSeenFromTheStartLiesOverAnotherLabel) {
             }
         }
     }
+}
+
+TEST_F(OfficeLabels, ThePowerReadoutStandsInViewOnTheDeskAndFacesTheSeat) {
+    Load("Office");
+    Play(Step);
+    const engine::Text* readout = game::PowerManager::Instance->powerText.Get();
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(readout->text, "Power: 100%");
+    const std::vector<Label> labels = Labels(desktop::render::BuildFrame(*world, 1280, 720));
+    const auto shown = std::find_if(labels.begin(), labels.end(), [](const Label& l) {
+        return l.inWorld && l.text == "Power: 100%" && l.x0 >= 0 && l.y0 >= 0 && l.x1 <= 1280 && l.y1 <= 720;
+    });
+    EXPECT_NE(shown, labels.end()) << "no power readout in view";
+    // Read from the chair, not from behind: the canvas looks away from the seat.
+    const engine::Transform& canvas = readout->GetTransform();
+    const engine::Vec3 seat = Object("DeskChair/SitPoint").GetTransform().GetPosition();
+    EXPECT_GT(glm::dot(canvas.Forward(), canvas.GetPosition() - seat), 0);
+    EXPECT_LT(glm::length(canvas.GetPosition() - seat), 2.0f);
 }
 
 } // namespace
