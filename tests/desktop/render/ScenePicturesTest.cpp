@@ -82,6 +82,19 @@ protected:
     std::filesystem::path folder;
 };
 
+// Every scene a player meets, from the menus the start scene leads to on to the nights and the side
+// rooms (the start scene itself only hands over to the main menu).
+const char* const ReachedScenes[] = {"NewMainMenu", "MainMenu", "Story",      "Shop", "Extras",
+                                     "Office",      "Basement", "LivingRoom", "Trial"};
+
+TEST_F(ScenePictures, EveryReachedSceneShowsItsRoomInsteadOfABlackFrame) {
+    for (const char* scene : ReachedScenes) {
+        const Picture picture = Take(scene, 1);
+        EXPECT_GT(picture.mean, 12) << scene;
+        EXPECT_GT(picture.spread, 8) << scene;
+    }
+}
+
 TEST_F(ScenePictures, TheLitOfficeIsAtLeastThreeTimesAsBrightAsTheOfficeInAPowerOut) {
     const Picture lit = Take("Office", 1);
     // Both doors shut drain the supply to nothing in 10 s.
