@@ -62,7 +62,7 @@ class OfficeLabels : public GameRun {};
 TEST_F(OfficeLabels, NoWorldLabelSeenFromTheStartLiesOverAnotherLabel) {
     Load("Office");
     Play(6); // the first spawned pickup is out beside the desk's own
-    for (const auto& [w, h] : {std::pair{1280, 720}, {1920, 1080}, {2560, 1080}, {1024, 768}}) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, {1920, 1080}, {960, 540}, {2560, 1080}, {1024, 768}}) {
         world->App().screenWidth = w;
         world->App().screenHeight = h;
         Play(Step);
