@@ -255,6 +255,17 @@ struct WorldWalk {
     Frame& frame;
     std::vector<const Canvas*>& canvases;
 
+    // What a light sends back off the room brightens the ambient light and the fog alike.
+    void AddBounce(const engine::Light& light) {
+        const float share = std::max(0.0f, light.bounce) * std::max(0.0f, light.intensity);
+        if (share <= 0) return;
+        for (Color* c : {&frame.ambient, &frame.fog.color}) {
+            c->r += light.color.r * share;
+            c->g += light.color.g * share;
+            c->b += light.color.b * share;
+        }
+    }
+
     void Walk(const GameObject& object, const Mat4& parent) {
         if (!object.IsActiveInHierarchy()) return;
         const engine::Transform& t = object.GetTransform();
@@ -267,6 +278,7 @@ struct WorldWalk {
                     frame.items.push_back(ItemOf(*renderer, model));
             } else if (const auto* light = dynamic_cast<const engine::Light*>(component.get())) {
                 frame.lights.push_back(LightOf(*light));
+                AddBounce(*light);
             } else if (const auto* canvas = dynamic_cast<const Canvas*>(component.get())) {
                 if (canvas->IsRootCanvas()) canvases.push_back(canvas);
             }
@@ -340,7 +352,6 @@ void BuildFrame(engine::World& world, int width, int height, Frame& frame) {
     }
     frame.ambient = settings.ambientLight;
     frame.fog = {settings.fog, std::max(0.0f, settings.fogDensity), settings.fogColor};
-    frame.clearColor = settings.fog ? settings.fogColor : Color{0, 0, 0, 1};
     frame.post = BlendVolumes(world);
     frame.camera = CameraView{};
     if (engine::Camera* camera = ViewCamera(world)) frame.camera = ViewOf(*camera);
@@ -349,6 +360,7 @@ void BuildFrame(engine::World& world, int width, int height, Frame& frame) {
     WorldWalk walk{frame, canvases};
     for (GameObject* root : world.RootObjects())
         walk.Walk(*root, Mat4(1));
+    frame.clearColor = settings.fog ? frame.fog.color : Color{0, 0, 0, 1};
 
     // Screen canvases draw in their order, a higher one on top; world canvases with the scene.
     std::stable_sort(canvases.begin(), canvases.end(),

@@ -79,6 +79,27 @@ TEST_F(FrameBuilderTest, LightsCarryTypeColourTimesIntensityAndTheirCone) {
     EXPECT_FLOAT_EQ(frame.lights[0].range, 7);
 }
 
+TEST_F(FrameBuilderTest, ALightsBounceBrightensTheAmbientAndTheFogOnlyWhileTheLightIsOn) {
+    world.Scenes().RegisterSceneText("Room", R"({"settings": {"fog": true, "fogColor": [0.01, 0.01, 0.01],
+        "ambientLight": [0.02, 0.02, 0.02]}, "objects": [
+        {"name": "Lamps", "children": [{"name": "Lamp", "components": [
+            {"component": "Light", "intensity": 2, "color": [1, 0.5, 0], "bounce": 0.1}]}]},
+        {"name": "Plain", "components": [{"component": "Light", "intensity": 3}]}]})");
+    ASSERT_TRUE(world.Scenes().LoadNow("Room"));
+    const auto near = [](Color a, Color b) {
+        return std::abs(a.r - b.r) < 1e-5f && std::abs(a.g - b.g) < 1e-5f && std::abs(a.b - b.b) < 1e-5f;
+    };
+    Frame frame = BuildFrame(world, 8, 8);
+    EXPECT_TRUE(near(frame.ambient, {0.22f, 0.12f, 0.02f, 1}));
+    EXPECT_TRUE(near(frame.fog.color, {0.21f, 0.11f, 0.01f, 1}));
+    EXPECT_TRUE(near(frame.clearColor, frame.fog.color));
+
+    world.Find("Lamps")->SetActive(false); // a power-out
+    frame = BuildFrame(world, 8, 8);
+    EXPECT_TRUE(near(frame.ambient, {0.02f, 0.02f, 0.02f, 1}));
+    EXPECT_TRUE(near(frame.clearColor, {0.01f, 0.01f, 0.01f, 1}));
+}
+
 TEST_F(FrameBuilderTest, VolumesBlendTheirOverridesByWeightInPriorityOrderWithoutCopyingProfiles) {
     std::string error;
     ASSERT_TRUE(world.Assets().LoadFromText("Mood", R"({"type": "VolumeProfile", "components": [
