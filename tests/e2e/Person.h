@@ -7,6 +7,7 @@
 #include "GameRun.h"
 
 #include "desktop/render/FrameBuilder.h"
+#include "desktop/render/FrameLabels.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "game/player/HorrorPlayerController.h"
@@ -30,14 +31,7 @@ inline void PrintTo(const WindowSize& size, std::ostream* out) {
 
 class Person : public GameRun {
 protected:
-    // A rectangle on the screen in window pixels from the bottom-left.
-    struct ScreenRect {
-        engine::Vec2 min, max;
-        engine::Vec2 Centre() const { return (min + max) * 0.5f; }
-        bool Contains(engine::Vec2 p) const {
-            return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y;
-        }
-    };
+    using ScreenRect = desktop::render::ScreenRect;
 
     // The window opens at `size` before the first frame, as the window player tells the game its size.
     void OpenWindow(WindowSize size) {
@@ -50,22 +44,9 @@ protected:
 
     desktop::render::Frame Look() { return desktop::render::BuildFrame(*world, window.width, window.height); }
 
-    // Where the screen shows `label`: the rectangle drawn last under the label's centre before the label
-    // itself (the button's plate), else the label's own rectangle. Empty when no such text is drawn.
+    // Where the screen shows `label`: the button's plate under it, else the label's own rectangle.
     std::optional<ScreenRect> FindOnScreen(const std::string& label) {
-        const desktop::render::Frame frame = Look();
-        const auto& items = frame.screenUi;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (items[i].text != label) continue;
-            const ScreenRect text = RectOf(items[i]);
-            for (std::size_t j = i; j-- > 0;) {
-                if (!items[j].text.empty()) continue;
-                const ScreenRect plate = RectOf(items[j]);
-                if (plate.Contains(text.Centre())) return plate;
-            }
-            return text;
-        }
-        return std::nullopt;
+        return desktop::render::FindLabel(Look(), label);
     }
     // Every text the screen and the world show, for a failure message.
     std::string DrawnTexts() {
@@ -153,9 +134,6 @@ private:
         while (degrees < -180)
             degrees += 360;
         return degrees;
-    }
-    static ScreenRect RectOf(const desktop::render::UiItem& item) {
-        return {{item.corners[0].x, item.corners[0].y}, {item.corners[2].x, item.corners[2].y}};
     }
     float Gain() {
         const engine::GameObject* player = world->Find("Player");
