@@ -12,6 +12,7 @@
 // valid.
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/core/World.h"
 #include "engine/input/Devices.h"
 
@@ -36,6 +37,18 @@ public:
     void SetMousePresent(bool present);
     void SetGamepadPresent(bool present);
     void SetTouchscreenPresent(bool present);
+
+    // ---- Touch in use ----
+    // Whether the person plays by touch, so that touch controls show only then: false while no touchscreen
+    // is present; true from the frame a touch begins (on a mobile platform, from the touchscreen's arrival);
+    // false again once the keyboard or mouse has been used for KeyboardMouseTakeover seconds (real time)
+    // with no touch in between, as on a hybrid device. A single stray key or nudge of the mouse does not
+    // count as a switch.
+    static constexpr double KeyboardMouseTakeover = 2; // s
+    bool IsTouchInUse() const { return touchscreenPresent && touchInUse; }
+    // Raised at the input step with the new value, before the pointer events, so that controls shown by
+    // a touch already take that touch.
+    EventOf<bool> onTouchInUseChanged;
 
     // ---- Driving (applied at the next frame's start, in the order queued) ----
     void QueueKey(Key key, bool down);
@@ -100,6 +113,8 @@ private:
                      PadButtonEvent, StickEvent, TriggerEvent, TouchEvent, ScreenEvent>;
 
     void ApplyQueued(const QueuedEvent& event);
+    void NoteTouch();
+    void NoteKeyboardOrMouse();
 
     World& world;
     Keyboard keyboard;
@@ -110,6 +125,9 @@ private:
     bool mousePresent = true;
     bool gamepadPresent = false;
     bool touchscreenPresent = false;
+    bool touchInUse = false;
+    bool reportedTouchInUse = false; // as last raised
+    double keyboardMouseSince = -1;  // real time of the first key or mouse use since the last touch; -1: none
     std::vector<QueuedEvent> queued;
     std::vector<std::string> queuedClicks;
 };

@@ -226,3 +226,53 @@ TEST_F(InputTest, TouchMovedBeforeItBeganIsRefusedWithAWarning) {
     EXPECT_TRUE(input.GetTouchscreen()->touches.empty());
     EXPECT_EQ(log.Count("Input: touch 2 Moved while not down; ignored"), 1);
 }
+
+TEST_F(InputTest, TouchIsInUseFromTheFirstTouchUntilKeyboardOrMouseTakeOverForAWhile) {
+    const auto at = [&](double seconds) {
+        while (world.Time().realtimeSinceStartup + 1e-9 < seconds)
+            Frame();
+    };
+    input.QueueTouch(0, {10, 10}, TouchPhase::Began);
+    Frame();
+    EXPECT_FALSE(input.IsTouchInUse()) << "no touchscreen: its events are dropped";
+
+    input.SetTouchscreenPresent(true);
+    Frame();
+    EXPECT_FALSE(input.IsTouchInUse()) << "a touchscreen nobody touched";
+    input.QueueTouch(0, {10, 10}, TouchPhase::Began);
+    input.QueueTouch(0, {10, 10}, TouchPhase::Ended);
+    Frame();
+    EXPECT_TRUE(input.IsTouchInUse());
+
+    // Keyboard and mouse take over only when used for a while with no touch in between.
+    at(1);
+    input.QueueKey(Key::W, true);
+    Frame();
+    at(2.5);
+    input.QueueTouch(1, {10, 10}, TouchPhase::Began);
+    input.QueueTouch(1, {10, 10}, TouchPhase::Ended);
+    Frame();
+    at(3.5);
+    input.QueueMouseMove({4, 0});
+    Frame();
+    at(5.4);
+    input.QueueMousePosition(input.GetMouse()->position); // standing still is no use
+    input.QueueKey(Key::W, false);                        // nor is letting go
+    Frame();
+    EXPECT_TRUE(input.IsTouchInUse()) << "the touch at 2.5 s restarted the count";
+    input.QueueMouseButton(MouseButton::Left, true);
+    Frame();
+    EXPECT_TRUE(input.IsTouchInUse()) << "1.9 s of mouse use";
+    at(5.6);
+    input.QueueMouseScroll({0, 1});
+    Frame();
+    EXPECT_FALSE(input.IsTouchInUse()) << "2 s of keyboard and mouse use";
+
+    input.QueueTouch(2, {10, 10}, TouchPhase::Began);
+    Frame();
+    EXPECT_TRUE(input.IsTouchInUse()) << "a touch shows it again";
+    input.SetTouchscreenPresent(false);
+    EXPECT_FALSE(input.IsTouchInUse()) << "unplugged";
+    input.SetTouchscreenPresent(true);
+    EXPECT_FALSE(input.IsTouchInUse()) << "plugged back in, untouched";
+}
