@@ -39,6 +39,16 @@ void Input::SetTouchscreenPresent(bool present) {
     touchscreenPresent = present;
 }
 
+// The motion counts in full; only the pointer stops, at the window's edge or at its centre.
+void Input::KeepCursorInWindow() {
+    const Application& app = world.App();
+    const Vec2 screen{static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
+    if (app.cursorLock == CursorLockMode::Locked)
+        mouse.Place(screen * 0.5f);
+    else if (app.cursorLock == CursorLockMode::Confined)
+        mouse.Place(glm::clamp(mouse.position, Vec2(0, 0), screen));
+}
+
 void Input::NoteTouch() {
     touchInUse = true;
     keyboardMouseSince = -1;
@@ -122,11 +132,13 @@ void Input::ApplyQueued(const QueuedEvent& event) {
             } else if constexpr (std::is_same_v<E, MouseMoveEvent>) {
                 if (!mousePresent) return;
                 mouse.Move(e.delta);
+                KeepCursorInWindow();
                 if (e.delta != Vec2(0, 0)) NoteKeyboardOrMouse();
             } else if constexpr (std::is_same_v<E, MousePositionEvent>) {
                 if (!mousePresent) return;
                 const Vec2 before = mouse.position;
                 mouse.MoveTo(e.position);
+                KeepCursorInWindow();
                 if (mouse.position != before) NoteKeyboardOrMouse();
             } else if constexpr (std::is_same_v<E, MouseButtonEvent>) {
                 if (!mousePresent) return;

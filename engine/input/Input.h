@@ -52,6 +52,8 @@ public:
 
     // ---- Driving (applied at the next frame's start, in the order queued) ----
     void QueueKey(Key key, bool down);
+    // Motion counts in full whatever the cursor does; while the application locks the cursor it stands at
+    // the window's centre, while it confines it the pointer stops at the window's edge.
     void QueueMouseMove(Vec2 delta);
     void QueueMousePosition(Vec2 position);
     void QueueMouseButton(MouseButton button, bool down);
@@ -113,6 +115,7 @@ private:
                      PadButtonEvent, StickEvent, TriggerEvent, TouchEvent, ScreenEvent>;
 
     void ApplyQueued(const QueuedEvent& event);
+    void KeepCursorInWindow();
     void NoteTouch();
     void NoteKeyboardOrMouse();
 

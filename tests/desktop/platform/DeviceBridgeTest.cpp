@@ -205,13 +205,15 @@ TEST_F(DeviceBridgeTest, RumbleDrivesTheCurrentPadsMotorsAndStopsWithThem) {
 TEST_F(DeviceBridgeTest, TheCursorFollowsTheGamesLockAndVisibility) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    engine::World world;
+    engine::Input& input = world.GetSystem<engine::Input>();
     engine::Application app;
     app.cursorLock = engine::CursorLockMode::Locked;
     app.cursorVisible = false;
-    bridge.ApplyCursor(app, nullptr);
+    bridge.ApplyCursor(app, input, nullptr);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     app = engine::Application{};
-    bridge.ApplyCursor(app, nullptr);
+    bridge.ApplyCursor(app, input, nullptr);
     EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -275,4 +276,46 @@ TEST_F(InputTest, TouchIsInUseFromTheFirstTouchUntilKeyboardOrMouseTakeOverForAW
     EXPECT_FALSE(input.IsTouchInUse()) << "unplugged";
     input.SetTouchscreenPresent(true);
     EXPECT_FALSE(input.IsTouchInUse()) << "plugged back in, untouched";
+}
+
+TEST_F(InputTest, TheFirstPositionIsNoMotionAndAHeldCursorStopsWhileItsMotionCountsInFull) {
+    engine::Mouse& mouse = *input.GetMouse();
+    world.App().screenWidth = 400;
+    world.App().screenHeight = 200;
+    input.QueueMousePosition({300, 150});
+    Frame();
+    EXPECT_EQ(mouse.delta, Vec2(0, 0)) << "where the pointer first stands is no motion";
+    EXPECT_EQ(mouse.position, Vec2(300, 150));
+
+    struct Case {
+        const char* name;
+        engine::CursorLockMode lock;
+        Vec2 motion;
+        Vec2 position; // where the pointer stands after the motion, from (300, 150)
+    };
+    const Case cases[] = {
+        {"FreeFollowsTheMotion", engine::CursorLockMode::None, {500, -400}, {800, -250}},
+        {"ConfinedStopsAtTheEdge", engine::CursorLockMode::Confined, {500, -400}, {400, 0}},
+        {"ConfinedInsideMovesFreely", engine::CursorLockMode::Confined, {-100, 20}, {200, 170}},
+        {"LockedStandsAtTheCentre", engine::CursorLockMode::Locked, {500, -400}, {200, 100}},
+    };
+    for (const Case& c : cases) {
+        world.App().cursorLock = engine::CursorLockMode::None;
+        input.QueueMousePosition({300, 150});
+        Frame();
+        world.App().cursorLock = c.lock;
+        input.QueueMouseMove(c.motion * 0.5f);
+        input.QueueMouseMove(c.motion * 0.5f);
+        Frame();
+        EXPECT_EQ(mouse.delta, c.motion) << c.name << ": the motion counts in full";
+        EXPECT_EQ(mouse.position, c.position) << c.name;
+    }
+
+    input.SetMousePresent(false);
+    input.SetMousePresent(true);
+    world.App().cursorLock = engine::CursorLockMode::None;
+    input.QueueMousePosition({10, 10});
+    Frame();
+    EXPECT_EQ(input.GetMouse()->delta, Vec2(0, 0))
+        << "a mouse plugged in again starts where it is first seen";
 }
