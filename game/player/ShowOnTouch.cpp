@@ -2,7 +2,6 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
-#include "game/player/MobileControls.h"
 
 namespace game {
 
@@ -20,17 +19,11 @@ void ShowOnTouch::OnDestroy() {
         input->onTouchInUseChanged.RemoveListener(listener);
 }
 
-void ShowOnTouch::Update() {
-    Apply();
-}
-
 void ShowOnTouch::Apply() {
     engine::GameObject& object = GetGameObject();
     engine::Canvas* canvas = object.GetComponentOfExactType<engine::Canvas>();
     if (!canvas) return; // removed by code: nothing to show or hide
-    const MobileControls* layer = object.GetComponentOfExactType<MobileControls>();
-    const bool layerRuns = !layer || layer->IsEnabled();
-    const bool show = layerRuns && GetWorld().GetSystem<engine::Input>().IsTouchInUse();
+    const bool show = GetWorld().GetSystem<engine::Input>().IsTouchInUse();
     if (canvas->IsEnabled() != show) canvas->SetEnabled(show);
 }
 

@@ -1,7 +1,7 @@
 // Shows the canvas on its object only while the person plays by touch (see Input::IsTouchInUse), so that
 // on-screen touch controls stay off a desktop's view and out of the crosshair's and the mouse's way. It
 // switches the canvas, not the object, so whatever else switches the object (the controller-mode swap, the
-// interaction-ray detection) keeps its say. A touch layer switched off for this platform is never shown.
+// interaction-ray detection) keeps its say.
 #pragma once
 
 #include "engine/core/World.h"
@@ -14,7 +14,6 @@ public:
 
 protected:
     void Awake() override;
-    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -93,7 +93,7 @@ TEST_F(ShowOnTouchTest, OnADesktopTheTouchControlsShowFromTheFirstTouchUntilKeyb
     EXPECT_TRUE(Shown("Player/HUD/TouchControls"));
     EXPECT_TRUE(Shown("Player/HUD/InteractButton"));
     EXPECT_GT(Player().GetMoveInput().x, 0.5f);
-    EXPECT_FALSE(Shown("TouchLayer")) << "a layer switched off for this platform does nothing: never shown";
+    EXPECT_TRUE(Shown("TouchLayer"));
     Input().QueueTouch(0, joystick + Vec2{60, 0}, TouchPhase::Ended);
     Step();
 
