@@ -212,9 +212,16 @@ TEST_F(DeviceBridgeTest, TheCursorFollowsTheGamesLockAndVisibility) {
     app.cursorVisible = false;
     bridge.ApplyCursor(app, input, nullptr);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_FALSE(bridge.DrawsCursor()) << "a hidden cursor is not drawn either";
+    // Confined and shown: relative motion where the driver has it, and then the game draws the pointer.
+    app.cursorLock = engine::CursorLockMode::Confined;
+    app.cursorVisible = true;
+    bridge.ApplyCursor(app, input, nullptr);
+    EXPECT_EQ(bridge.DrawsCursor(), SDL_GetRelativeMouseMode() == SDL_TRUE);
     app = engine::Application{};
     bridge.ApplyCursor(app, input, nullptr);
     EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+    EXPECT_FALSE(bridge.DrawsCursor());
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
