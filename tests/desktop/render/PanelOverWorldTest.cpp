@@ -1,6 +1,6 @@
 // The settings panel drawn over the office at the default window size: what lies behind it (the world
-// canvases' labels, the 3-D room, the HUD and the touch layer) never shows through it, whichever way the
-// player looks. The view is turned with mouse motion and the panel opened with Escape.
+// canvases' labels, the 3-D room, the HUD and the touch layer) never shows through or over it, whichever
+// way the player looks. The view is turned with mouse motion and the panel opened with Escape.
 #include "RenderFixture.h"
 
 #include "engine/input/Input.h"
@@ -123,4 +123,12 @@ TEST_F(PanelOverWorld, NothingBehindTheOpenSettingsShowsThroughThem) {
     const auto facingAway = Draw();
     EXPECT_LE(LargestDifference(facingTheDoor, facingAway, panel), 2)
         << "the panel reads differently with another view behind it";
+
+    // The mouse moved about for a while over the open panel puts the touch layer away.
+    for (int frame = 0; frame < 150; ++frame) {
+        Devices().QueueMouseMove({frame % 2 == 0 ? 30.0f : -30.0f, 0});
+        Play(Step);
+    }
+    ASSERT_FALSE(Devices().IsTouchInUse());
+    EXPECT_LE(LargestDifference(facingAway, Draw(), panel), 2) << "the touch layer is drawn over the panel";
 }
