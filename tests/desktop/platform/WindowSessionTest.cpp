@@ -223,3 +223,51 @@ TEST_F(WindowSessionTest, TheGamesQuitClosesTheWindowAfterTheFrame) {
 }
 
 } // namespace
+
+namespace {
+
+void PushWindowEvent(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(id);
+    Push(e);
+}
+
+// Away from the window (focus lost, or minimised), the game holds still and goes on when the window is
+// back; the pointer first seen is placed in the window's real height.
+TEST_F(WindowSessionTest, TheGameHoldsWhileTheWindowIsAwayAndThePointerIsPlacedFromTheFirstFrame) {
+    rendertest::KeepDriverLoaded();
+    const fs::path recording = root / "away.input";
+    play.seconds = 60 * static_cast<double>(static_cast<float>(Step));
+    app::WindowOptions window;
+    window.width = 320;
+    window.height = 180;
+    window.visible = false;
+    window.paced = false;
+    window.fixedStep = true;
+    window.sound = false;
+    window.record = recording.string();
+    std::uint64_t shown = 0;
+    window.beforeFrame = [&shown](std::uint64_t frame) {
+        shown = frame + 1;
+        if (frame == 0) Push(desktop_test::Motion(100, 30));
+        if (frame == 10) PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        if (frame == 15) PushKey(SDL_SCANCODE_W, true); // sent while away: played on return
+        if (frame == 30) PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (frame == 40) PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        if (frame == 50) PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    };
+    int status = -1;
+    const std::string printed = Printed([&] { return app::PlayInWindow(play, window); }, status);
+    ASSERT_EQ(status, 0) << printed;
+    EXPECT_NE(printed.find("summary: scene Office, 60 frames"), std::string::npos) << printed;
+    EXPECT_EQ(shown, 60u + 20 + 10) << "twenty frames away unfocused and ten minimised";
+
+    const std::string script = ReadFile(recording);
+    EXPECT_NE(script.find("\"mousePosition\":[100.0,150.0]"), std::string::npos) << script;
+    // The key went down in the first frame played after the focus came back: frame 10 of the game.
+    EXPECT_NE(script.find("{\"t\":0.1666666"), std::string::npos) << script;
+    EXPECT_NE(script.find("\"key\":\"W\",\"down\":true"), std::string::npos) << script;
+}
+
+} // namespace
