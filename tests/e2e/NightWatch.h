@@ -1,7 +1,8 @@
 // A player who sits out an office night as a person would: watching the doorways for the enemies, the
 // warning on the screen, the power readout and the clock, and answering with the devices alone: the view
 // turned with the mouse onto a door button's drawn label, E to shut or open it, E on a battery's label
-// when the power runs low. It reads the scene only as the screen shows it and writes nothing.
+// as soon as one lies within reach, and a walk with W to a battery across the room when the power runs
+// low. It reads the scene only as the screen shows it (what is drawn, and where) and writes nothing.
 #pragma once
 
 #include "Person.h"
@@ -10,7 +11,9 @@
 #include "engine/render/Renderer.h"
 #include "game/defences/DoorController.h"
 
-#include <array>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,7 +133,7 @@ protected:
             if (renderer->IsEnabled()) return enemy->GetTransform().GetPosition();
         return std::nullopt;
     }
-    // The player sits in the chair at the desk and has the view: no death sequence, no reload.
+    // The player has the view: no death sequence (it takes the HUD away), still in the office.
     bool Seated() {
         const engine::GameObject* hud = world->Find("Player/HUD");
         return hud && world->Find("Player/CameraRoot/Camera") && ActiveScene() == "Office";
