@@ -59,12 +59,13 @@ protected:
     static constexpr Spot loopCentre{0, -7};
     static constexpr float loopRadius = 8;
 
-    void StartNight(std::uint32_t seed) {
+    // The cellar as the stairs bring the player down: the phone rings, and the person clicks `reply`.
+    void StartNight(std::uint32_t seed, const std::string& reply) {
         engine::Random::Seed(seed);
         OpenWindow({1280, 720});
         Load("Basement");
         Play(0.5);
-        ClickOn("Skip call");
+        ClickOn(reply);
     }
 
     // The clock as the HUD draws it, in minutes after midnight ("12:30 AM" is 30); nothing when not drawn.
@@ -273,16 +274,25 @@ private:
     bool held[4] = {};
 };
 
-class PlayedBasement : public BasementPlayed, public ::testing::WithParamInterface<std::uint32_t> {};
+struct Start {
+    std::uint32_t seed;
+    const char* reply; // the phone's button the person clicks
+    int clock;         // minutes after midnight the clock then shows
+};
+void PrintTo(const Start& start, std::ostream* out) {
+    *out << "seed " << start.seed << ", " << start.reply;
+}
+
+class PlayedBasement : public BasementPlayed, public ::testing::WithParamInterface<Start> {};
 
 TEST_P(PlayedBasement, IsWonFromThePhoneCallToEightInTheMorning) {
-    StartNight(GetParam());
+    StartNight(GetParam().seed, GetParam().reply);
     ASSERT_EQ(ActiveScene(), "Basement");
     const std::optional<int> clock = ClockShown();
     ASSERT_TRUE(clock);
-    EXPECT_GE(*clock, 30) << "the skipped call moves the clock to 12:30 AM";
-    EXPECT_LE(*clock, 31);
-    const Night night = PlayNight(500);
+    EXPECT_GE(*clock, GetParam().clock);
+    EXPECT_LE(*clock, GetParam().clock + 1);
+    const Night night = PlayNight(540);
     EXPECT_TRUE(night.morning) << "the screen shows" << DrawnTexts();
     EXPECT_EQ(night.deaths, 0) << night.lastTrace;
     // Each of them was met and answered on the way.
@@ -294,7 +304,10 @@ TEST_P(PlayedBasement, IsWonFromThePhoneCallToEightInTheMorning) {
     EXPECT_EQ(ActiveScene(), "Basement");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PlayedBasement, ::testing::Values(1u, 2u, 3u));
+// Skipping the call moves the clock on to 12:30 AM; answering it lets the night run from midnight.
+INSTANTIATE_TEST_SUITE_P(Seeds, PlayedBasement,
+                         ::testing::Values(Start{1, "Skip call", 30}, Start{2, "Answer", 0},
+                                           Start{3, "Skip call", 30}));
 
 } // namespace
 } // namespace e2e
