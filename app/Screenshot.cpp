@@ -1,5 +1,6 @@
 #include "app/Screenshot.h"
 
+#include "app/RunFiles.h"
 #include "desktop/GlContext.h"
 #include "desktop/audio/AudioOutput.h"
 #include "desktop/render/SceneRenderer.h"
@@ -16,6 +17,16 @@
 namespace app {
 
 int Screenshot(const ScreenshotOptions& options) {
+    RunFiles files;
+    files.outputs.push_back({"--out", options.out});
+    if (!options.audioOut.empty()) files.outputs.push_back({"--audio-out", options.audioOut});
+    if (!options.inputScript.empty()) files.inputs.push_back({"--input", options.inputScript});
+    files.dataFolder = options.dataFolder;
+    files.scenesFolder = engine::World::DefaultScenesRoot();
+    if (const std::string refused = CheckRunFiles(files); !refused.empty()) {
+        std::fprintf(stderr, "afterhours: %s\n", refused.c_str());
+        return 2;
+    }
     engine::InputScript script;
     if (!options.inputScript.empty()) {
         if (engine::InputScriptStatus loaded = script.LoadFile(options.inputScript); !loaded) {

@@ -100,10 +100,16 @@ void OpenAlMixer::Advance(double seconds) {
     const auto target = static_cast<std::int64_t>(std::llround(renderedSeconds * LoopbackRate));
     const std::int64_t frames = target - renderedFrames;
     if (frames <= 0) return;
+    renderedFrames = target;
+    if (streamed) {
+        frameSamples.resize(static_cast<std::size_t>(frames) * 2);
+        alcRenderSamplesSOFT(device, frameSamples.data(), static_cast<ALCsizei>(frames));
+        streamed->Write(frameSamples);
+        return;
+    }
     const std::size_t offset = samples.size();
     samples.resize(offset + static_cast<std::size_t>(frames) * 2);
     alcRenderSamplesSOFT(device, samples.data() + offset, static_cast<ALCsizei>(frames));
-    renderedFrames = target;
 }
 
 unsigned OpenAlMixer::BufferFor(const engine::AudioClip* clip) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,13 @@ public:
     static constexpr int LoopbackRate = 48000;   // Hz, stereo, 16-bit
     static constexpr std::size_t MaxPooled = 64; // one-shot voices sounding at once, over all sources
     static constexpr double MaxRecordSeconds = 60 * 60;
+
+    // Where the loopback's sound goes as each frame renders it (a file being written), in place of memory.
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        virtual void Write(std::span<const std::int16_t> samples) = 0;
+    };
 
     // The default output device; nullptr with `error` set when there is none.
     static std::unique_ptr<OpenAlMixer> OpenDevice(std::string& error);
@@ -37,7 +45,11 @@ public:
 
     // Loopback: the sound so far, interleaved left and right at LoopbackRate (it stops growing, with a
     // warning, at MaxRecordSeconds).
+    // Empty while a sink takes them.
     const std::vector<std::int16_t>& Samples() const { return samples; }
+    // From now on each frame's samples go to `sink` and none are kept.
+    void StreamTo(std::unique_ptr<Sink> sink) { streamed = std::move(sink); }
+    Sink* GetSink() const { return streamed.get(); }
     bool IsLoopback() const { return loopback; }
     // OpenAL sources in use for one-shots, for tests.
     std::size_t PooledVoices() const { return pool.size(); }
@@ -79,6 +91,8 @@ private:
     std::uint64_t startedVoices = 0;
     std::map<std::string, unsigned> buffers; // by file path; 0 for a file that would not decode
     std::vector<std::int16_t> samples;
+    std::unique_ptr<Sink> streamed;
+    std::vector<std::int16_t> frameSamples; // one frame's, on their way to the sink
     double renderedSeconds = 0;
     std::int64_t renderedFrames = 0;
     bool warnedFull = false;

@@ -1,6 +1,8 @@
 #include "engine/scene/Project.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/scene/SceneManager.h"
 
 #include <algorithm>
 #include <fstream>
@@ -16,14 +18,13 @@ Project::Project() {
 }
 
 bool Project::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("Project settings '" + file.string() + "' could not be read; using the built-in settings");
+    std::string error;
+    const std::optional<std::string> text = ReadFileAt(file, SceneManager::MaxFileBytes, &error);
+    if (!text) {
+        Log::Error("Project settings: " + error + "; using the built-in settings");
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadFromText(text.str(), file.string());
+    return LoadFromText(*text, file.string());
 }
 
 bool Project::LoadFromText(std::string_view text, std::string_view label) {
@@ -32,7 +33,8 @@ bool Project::LoadFromText(std::string_view text, std::string_view label) {
         Log::Error("Project settings '" + std::string(label) + "': " + why + "; using the built-in settings");
         return false;
     };
-    if (!parsed.value || !parsed.value->is_object()) return fail(parsed.error.empty() ? "not a JSON object" : parsed.error);
+    if (!parsed.value || !parsed.value->is_object())
+        return fail(parsed.error.empty() ? "not a JSON object" : parsed.error);
     const json::Json& root = *parsed.value;
     Project read = *this;
     try {
@@ -42,14 +44,16 @@ bool Project::LoadFromText(std::string_view text, std::string_view label) {
         if (root.contains("layers")) {
             for (auto it = root.at("layers").begin(); it != root.at("layers").end(); ++it) {
                 int index = std::stoi(it.key());
-                if (index < 0 || index >= LayerCount) return fail("layer index " + it.key() + " is out of range");
+                if (index < 0 || index >= LayerCount)
+                    return fail("layer index " + it.key() + " is out of range");
                 read.layers[static_cast<std::size_t>(index)] = it.value().get<std::string>();
             }
         }
         if (root.contains("scenes")) read.scenes = root.at("scenes").get<std::vector<std::string>>();
         if (root.contains("startScene")) read.startScene = root.at("startScene").get<std::string>();
         if (root.contains("fixedDeltaTime")) read.fixedDeltaTime = root.at("fixedDeltaTime").get<float>();
-        if (root.contains("queriesHitTriggers")) read.queriesHitTriggers = root.at("queriesHitTriggers").get<bool>();
+        if (root.contains("queriesHitTriggers"))
+            read.queriesHitTriggers = root.at("queriesHitTriggers").get<bool>();
         if (root.contains("asyncLoadFrames")) read.asyncLoadFrames = root.at("asyncLoadFrames").get<int>();
         if (root.contains("physics")) read.physics = root.at("physics");
         if (root.contains("navigation")) read.navigation = root.at("navigation");
@@ -57,7 +61,8 @@ bool Project::LoadFromText(std::string_view text, std::string_view label) {
         return fail(e.what());
     }
     if (!(read.fixedDeltaTime > 0)) return fail("fixedDeltaTime must be above 0");
-    if (!read.startScene.empty() && !read.HasScene(read.startScene)) return fail("the start scene is not in the scene list");
+    if (!read.startScene.empty() && !read.HasScene(read.startScene))
+        return fail("the start scene is not in the scene list");
     *this = std::move(read);
     return true;
 }
@@ -81,7 +86,9 @@ int Project::GetMask(std::initializer_list<std::string_view> names) const {
     return mask;
 }
 
-bool Project::HasTag(std::string_view tag) const { return std::find(tags.begin(), tags.end(), tag) != tags.end(); }
+bool Project::HasTag(std::string_view tag) const {
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
 
 bool Project::HasScene(std::string_view scene) const {
     return std::find(scenes.begin(), scenes.end(), scene) != scenes.end();
