@@ -294,11 +294,7 @@ int Run(const GenerateOptions& options) {
         std::fprintf(stderr, "afterhours: no scene named '%s' in the game\n", options.scene.c_str());
         return 2;
     }
-    if (engine::LoadStatus loaded = world.Scenes().LoadNow(options.scene); !loaded) {
-        std::fprintf(stderr, "afterhours: cannot load '%s': %s\n", options.scene.c_str(),
-                     loaded.message.c_str());
-        return 2;
-    }
+    if (!world.Scenes().LoadNow(options.scene)) return 2; // the load's error line says why
     auto* generator = world.FindObjectOfType<OfficeGenerator>(true);
     if (!generator) {
         std::fprintf(stderr, "afterhours: scene '%s' holds no OfficeGenerator\n", options.scene.c_str());

@@ -75,10 +75,8 @@ int Screenshot(const ScreenshotOptions& options) {
                    !desktop::StartAudioRecording(world, options.audioOut, audioError)) {
             std::fprintf(stderr, "afterhours: cannot record the sound: %s\n", audioError.c_str());
             status = 2;
-        } else if (engine::LoadStatus loaded = world.Scenes().LoadNow(options.scene); !loaded) {
-            std::fprintf(stderr, "afterhours: cannot load '%s': %s\n", options.scene.c_str(),
-                         loaded.message.c_str());
-            status = 2;
+        } else if (!world.Scenes().LoadNow(options.scene)) {
+            status = 2; // the load's error line says why
         } else {
             const float step = static_cast<float>(options.step);
             // At least one frame, so that start calls and the UI layout have run.

@@ -202,6 +202,43 @@ TEST_F(ProgramFilesTest, ABadFileIsRefusedAtTheStartWithOneMessageBeforeAnything
     }
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+        ++count;
+    return count;
+}
+
+TEST_F(ProgramFilesTest, EachFaultIsOneMessage) {
+    // A scene that does not load: its error line, and nothing more about it.
+    fs::copy(fs::path(AFTERHOURS_SOURCE_DIR) / "scenes", root / "scenes", fs::copy_options::recursive);
+    std::ofstream(root / "scenes" / "Office.json") << "{ broken";
+    const std::string scenes = "AFTERHOURS_SCENES=" + (root / "scenes").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"play", "Office", "--headless", "--data", Data().string()},
+        {"screenshot", "Office", "--data", Data().string(), "--out", (Out() / "x.png").string()},
+        {"bake", "Office"},
+        {"generate", "--scene", "Office", "--out", (Out() / "x.json").string()},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command.front());
+        Program::Result run =
+            Program(root, command.front(), command, {scenes, "ASAN_OPTIONS=detect_leaks=0"}).Wait();
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(Occurrences(run.out + run.err, "Office.json"), 1u) << run.out << run.err;
+    }
+
+    // No sound card: the game's one warning, not the sound libraries' own lines before it.
+    Program::Result window = Program(root, "window", {"play", "--data", Data().string(), "--seconds", "0.2"},
+                                     {"SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"})
+                                 .Wait();
+    EXPECT_EQ(window.status, 0) << window.err;
+    const std::string printed = window.out + window.err;
+    EXPECT_LE(Occurrences(printed, "No sound"), 1u) << printed;
+    for (const char* library : {"ALSA lib", "AL lib", "[ALSOFT]"})
+        EXPECT_EQ(Occurrences(printed, library), 0u) << printed;
+}
+
 TEST_F(ProgramFilesTest, ThirtyMinutesOfSoundCostNoMoreMemoryThanTenSeconds) {
     // The sanitizer's quarantine of freed memory would grow with the length of the run on its own.
     const char* asan = std::getenv("ASAN_OPTIONS");
