@@ -59,15 +59,20 @@ public:
 private:
     // False when the person closed the window.
     bool ReadEvents() {
+        if (frames == 0) ReadWindowSize(); // the first events' positions need it
         bool close = false;
         SDL_Event event;
         while (SDL_PollEvent(&event))
             close = bridge.Handle(event) || close;
+        ReadWindowSize();
+        return !close;
+    }
+
+    void ReadWindowSize() {
         int windowWidth = 0, windowHeight = 0;
         SDL_GetWindowSize(context.Window(), &windowWidth, &windowHeight);
         const desktop::PixelSize pixels = context.DrawableSize();
         bridge.SetWindowSize(windowWidth, windowHeight, pixels.width, pixels.height);
-        return !close;
     }
 
     float NextDelta(Clock::time_point start) {

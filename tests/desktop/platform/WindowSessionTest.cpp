@@ -175,6 +175,28 @@ TEST_F(WindowSessionTest, ARecordedWindowSessionReplaysHeadlessIntoTheSameRun) {
     EXPECT_EQ(Files(root / "data"), windowFiles);
 }
 
+TEST_F(WindowSessionTest, TheFirstMousePositionIsMeasuredInTheWindowsSize) {
+    app::WindowOptions window;
+    window.visible = false;
+    window.paced = false;
+    window.width = 320;
+    window.height = 180;
+    window.record = (root / "first.input").string();
+    window.beforeFrame = [](std::uint64_t frame) {
+        if (frame == 0) Push(desktop_test::Motion(160, 45, 0, 0));
+    };
+    play.seconds = 3 * static_cast<double>(static_cast<float>(Step));
+    int status = -1;
+    Printed([&] { return app::PlayInWindow(play, window); }, status);
+    ASSERT_EQ(status, 0);
+    const std::string recording = ReadFile(window.record);
+    const auto at = recording.find("\"mousePosition\"");
+    ASSERT_NE(at, std::string::npos) << recording;
+    // From the bottom left: 45 pixels down a 180-pixel window is 135 up.
+    const std::string position = recording.substr(at, recording.find(']', at) - at + 1);
+    EXPECT_EQ(position, R"("mousePosition":[160.0,135.0])");
+}
+
 TEST_F(WindowSessionTest, AWindowThatCannotOpenIsExitStatusTwoAndWritesNothing) {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     app::WindowOptions window;
