@@ -4,9 +4,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
 
 namespace app {
 
@@ -62,7 +66,43 @@ void RequirePaths(CLI::App& command, std::initializer_list<const char*> names) {
         command.get_option(name)->check(NamesAPath);
 }
 
+// One argument as a POSIX shell reads it back unchanged.
+std::string ShellQuoted(std::string_view arg) {
+    const bool plain =
+        !arg.empty() && arg.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                              "0123456789@%_+=:,./-") == std::string_view::npos;
+    if (plain) return std::string(arg);
+    std::string quoted = "'";
+    for (const char c : arg)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Exact: the replay's frames must add up to the same length as the recording's.
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
 } // namespace
+
+std::string ReplayCommand(const ReplaySetup& replay) {
+    std::string command = ShellQuoted(replay.program) + " play " + ShellQuoted(replay.scene);
+    for (const auto& [flag, value] : {std::pair<const char*, std::string>{"--input", replay.recording},
+                                      {"--seconds", Number(replay.seconds)},
+                                      {"--step", Number(replay.step)},
+                                      {"--data", replay.dataFolder},
+                                      {"--seed", std::to_string(replay.seed)}})
+        command += std::string(" ") + flag + " " + ShellQuoted(value);
+    return command + " --headless";
+}
+
+std::string RunningProgram() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error || self.empty() ? "afterhours" : self.string();
+}
 
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CommandLine line;

@@ -18,6 +18,7 @@
 #include "game/shared/DeathLines.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -178,6 +179,8 @@ int Play(const PlayOptions& options, FrameHost* host) {
             double elapsed = 0;
             std::uint64_t frames = 0;
             NightTeller teller;
+            // The game's unscaled clock runs at the frame step, not at the machine's pace.
+            const auto wallStart = std::chrono::steady_clock::now();
             while (elapsed + 1e-9 < options.seconds && !world.App().quitRequested) {
                 if (host) {
                     if (!host->Frame(world, script)) break;
@@ -190,6 +193,8 @@ int Play(const PlayOptions& options, FrameHost* host) {
                 for (const std::string& line : teller.Observe(world))
                     std::printf("[%9.3f] %s\n", world.Time().time, line.c_str());
             }
+            const double wallSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             if (engine::IoResult saved = world.Prefs().Save(); !saved)
                 engine::Log::Error("Preferences not saved: " + saved.error);
             if (!options.audioOut.empty()) {
@@ -210,8 +215,7 @@ int Play(const PlayOptions& options, FrameHost* host) {
             std::printf(
                 "summary: scene %s, %llu frames, game time %.3f s, real time %.3f s, %zu files in %s\n",
                 world.Scenes().GetActiveSceneName().c_str(), static_cast<unsigned long long>(frames),
-                world.Time().time, world.Time().realtimeSinceStartup, files.size(),
-                world.Data().Root().string().c_str());
+                world.Time().time, wallSeconds, files.size(), world.Data().Root().string().c_str());
             std::printf("summary: %s\n", GameState(deaths).c_str());
             std::printf("summary: files %s\n", fileList.empty() ? "(none)" : fileList.c_str());
             if (!options.audioOut.empty() && status == 0)

@@ -1,5 +1,6 @@
 #include "app/WindowPlayer.h"
 
+#include "app/CommandLine.h"
 #include "desktop/GlContext.h"
 #include "desktop/audio/AudioOutput.h"
 #include "desktop/platform/DeviceBridge.h"
@@ -9,13 +10,17 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/scene/SceneManager.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace app {
@@ -36,7 +41,11 @@ public:
     bool Frame(engine::World& world, engine::InputScript& script) override {
         if (options.beforeFrame) options.beforeFrame(frames);
         if (!ReadEvents()) return false;
-        if (frames == 0 && sound) desktop::StartAudioDevice(world);
+        if (frames == 0) {
+            if (sound) desktop::StartAudioDevice(world);
+            startScene = world.Scenes().GetActiveSceneName();
+            dataFolder = world.Data().Root().string();
+        }
         const Clock::time_point start = Clock::now();
         script.Apply(world);
         feed.Feed(world, bridge.TakeActions());
@@ -55,6 +64,9 @@ public:
 
     const desktop::InputFeed& Feed() const { return feed; }
     std::uint64_t Frames() const { return frames; }
+    // Where the run started, as a replay must start too.
+    const std::string& StartScene() const { return startScene; }
+    const std::string& DataFolder() const { return dataFolder; }
 
 private:
     // False when the person closed the window.
@@ -126,6 +138,8 @@ private:
     Clock::time_point lastStart;
     Clock::time_point nextFrame;
     bool vsyncOn = true;
+    std::string startScene;
+    std::string dataFolder;
 };
 
 } // namespace
@@ -158,12 +172,19 @@ int PlayInWindow(const PlayOptions& play, const WindowOptions& window) {
             std::fprintf(stderr, "afterhours: the recording was not written: %s\n", written.error.c_str());
             return 1;
         }
+        const ReplaySetup replay{RunningProgram(),
+                                 host.StartScene(),
+                                 std::filesystem::absolute(window.record).string(),
+                                 static_cast<double>(host.Frames()) *
+                                     static_cast<double>(static_cast<float>(play.step)),
+                                 play.step,
+                                 host.DataFolder(),
+                                 play.seed.value_or(0)};
+        // The run's own saves changed the data folder: a replay starts from the folder as it was.
         std::fprintf(stderr,
-                     "afterhours: recorded %zu events in %s; replay with --headless --input %s "
-                     "--seconds %.17g --step %.17g and the same scene, seed and data folder\n",
-                     host.Feed().RecordedCount(), window.record.c_str(), window.record.c_str(),
-                     static_cast<double>(host.Frames()) * static_cast<double>(static_cast<float>(play.step)),
-                     play.step);
+                     "afterhours: recorded %zu events in %s; replay them on the data folder as it was before "
+                     "the run with\n  %s\n",
+                     host.Feed().RecordedCount(), window.record.c_str(), ReplayCommand(replay).c_str());
     }
     return status;
 }

@@ -106,7 +106,8 @@ struct UiWalk {
     engine::World& world;
     engine::UiSystem* ui;
     bool worldSpace;
-    Vec2 scale; // screen pixels to output pixels
+    Vec2 scale;        // screen pixels to output pixels
+    float canvasScale; // canvas units (font sizes) to screen pixels
     std::vector<UiItem>& out;
 
     void Corners(const engine::RectTransform& rect, UiItem& item) const {
@@ -150,7 +151,8 @@ struct UiWalk {
                     UiItem item;
                     item.color = text->color;
                     item.text = text->text;
-                    item.fontSize = std::max(1.0f, text->fontSize * (worldSpace ? 1.0f : scale.y));
+                    item.fontSize =
+                        std::max(1.0f, text->fontSize * (worldSpace ? 1.0f : canvasScale * scale.y));
                     item.alignment = static_cast<int>(text->alignment);
                     item.key = reinterpret_cast<std::uintptr_t>(text);
                     Corners(*rect, item);
@@ -162,6 +164,13 @@ struct UiWalk {
             Walk(child->GetGameObject());
     }
 };
+
+// A world canvas shows its face to a camera looking along its forward; from behind it would read
+// mirrored, and the UI's rays miss it there too.
+bool SeenFromBehind(const Canvas& canvas, Vec3 eye) {
+    const engine::Transform& t = canvas.GetTransform();
+    return glm::dot(t.GetPosition() - eye, t.Forward()) <= 0;
+}
 
 struct WorldWalk {
     Frame& frame;
@@ -271,8 +280,9 @@ void BuildFrame(engine::World& world, int width, int height, Frame& frame) {
     engine::UiSystem* ui = world.FindSystem<engine::UiSystem>();
     for (const Canvas* canvas : canvases) {
         const bool inWorld = canvas->renderMode == engine::RenderMode::WorldSpace;
-        if (inWorld && !frame.camera.present) continue;
-        UiWalk uiWalk{world, ui, inWorld, scale, inWorld ? frame.worldUi : frame.screenUi};
+        if (inWorld && (!frame.camera.present || SeenFromBehind(*canvas, frame.camera.position))) continue;
+        UiWalk uiWalk{
+            world, ui, inWorld, scale, canvas->GetScaleFactor(), inWorld ? frame.worldUi : frame.screenUi};
         uiWalk.Walk(canvas->GetGameObject());
     }
 }

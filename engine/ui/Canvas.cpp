@@ -3,6 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -43,6 +46,16 @@ const Canvas& Canvas::GetRootCanvas() const {
 
 Canvas& Canvas::GetRootCanvas() {
     return const_cast<Canvas&>(static_cast<const Canvas&>(*this).GetRootCanvas());
+}
+
+float Canvas::GetScaleFactor() const {
+    const Canvas& root = GetRootCanvas();
+    if (root.renderMode == RenderMode::WorldSpace) return 1;
+    const CanvasScaler* scaler = root.GetGameObject().GetComponentOfExactType<CanvasScaler>();
+    if (!scaler || !scaler->IsEnabled()) return 1;
+    const Application& app = GetWorld().App();
+    return scaler->ComputeScaleFactor(
+        {static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)});
 }
 
 bool Canvas::RaycastPlane(const PointerRay& ray, Vec2& canvasPoint, float& distance) const {

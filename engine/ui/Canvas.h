@@ -29,6 +29,9 @@ public:
     Canvas& GetRootCanvas();
     const Canvas& GetRootCanvas() const;
     bool IsWorldSpace() const { return GetRootCanvas().renderMode == RenderMode::WorldSpace; }
+    // Canvas units to screen pixels: the root screen canvas's enabled CanvasScaler at the current screen
+    // size, else 1 (world canvases are placed by their Transform instead).
+    float GetScaleFactor() const;
     // Where a ray meets this world canvas's plane, as a canvas point, and how far along the ray (world
     // units). The front face is the one a camera looking along the canvas's forward (+z) sees; a ray that
     // meets the back face, runs parallel or starts past the plane misses.

@@ -59,7 +59,8 @@ RectTransform::Rect RectTransform::GetWorldRect() const {
             parent = r->GetWorldRect();
             break;
         }
-    return GetRectIn(parent);
+    const Canvas* root = GetRootCanvas();
+    return GetRectIn(parent, root ? root->GetScaleFactor() : 1.0f);
 }
 
 RectTransform::Rect RectTransform::GetRootCanvasRect(const Canvas& own) const {
@@ -69,12 +70,12 @@ RectTransform::Rect RectTransform::GetRootCanvasRect(const Canvas& own) const {
     return {min, min + sizeDelta};
 }
 
-RectTransform::Rect RectTransform::GetRectIn(const Rect& parent) const {
+RectTransform::Rect RectTransform::GetRectIn(const Rect& parent, float scale) const {
     const Vec2 parentSize = parent.Size();
     const Vec2 boxMin = parent.min + anchorMin * parentSize;
     const Vec2 boxMax = parent.min + anchorMax * parentSize;
-    const Vec2 size = (boxMax - boxMin) + sizeDelta;
-    const Vec2 pivotPoint = boxMin + (boxMax - boxMin) * pivot + anchoredPosition;
+    const Vec2 size = (boxMax - boxMin) + sizeDelta * scale;
+    const Vec2 pivotPoint = boxMin + (boxMax - boxMin) * pivot + anchoredPosition * scale;
     const Vec2 min = pivotPoint - pivot * size;
     return {min, min + size};
 }
@@ -87,7 +88,9 @@ Vec2 RectTransform::GetPivotPoint() const {
 RectTransform::Rect RectTransform::GetLocalRect() const {
     const Rect r = GetWorldRect();
     const Vec2 p = r.min + pivot * r.Size();
-    return {r.min - p, r.max - p};
+    const Canvas* root = GetRootCanvas();
+    const float scale = root ? root->GetScaleFactor() : 1.0f;
+    return {(r.min - p) / scale, (r.max - p) / scale};
 }
 
 std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
@@ -128,7 +131,7 @@ bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPo
     const Canvas* root = rect.GetRootCanvas();
     if (!root) return false;
     if (!root->IsWorldSpace()) {
-        local = screenPoint - rect.GetPivotPoint();
+        local = (screenPoint - rect.GetPivotPoint()) / root->GetScaleFactor();
         return true;
     }
     std::optional<PointerRay> ray;

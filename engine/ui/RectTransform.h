@@ -1,7 +1,8 @@
 // The rectangle of a UI element, beside its Transform: anchored to its parent's rectangle, sized and
-// pivoted. On a screen-space canvas the units are screen pixels from the bottom-left; on a world-space
-// canvas they are the canvas plane's own x/y (the root canvas's local space, which its Transform places,
-// turns and scales in the world).
+// pivoted. On a world-space canvas the units are the canvas plane's own x/y (the root canvas's local
+// space, which its Transform places, turns and scales in the world). On a screen-space canvas the fields
+// are canvas units, which the root canvas's scale factor (see CanvasScaler) turns into screen pixels:
+// world rectangles are pixels from the bottom-left, local rectangles and local points are canvas units.
 //
 // The rectangle fields are the truth: the UI keeps the Transform's world position on the pivot (so a
 // screen-space element's position is its pivot in pixels), at the end of every frame and on scene load.
@@ -39,9 +40,9 @@ public:
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
 
-    // Geometry, in canvas units (see above)
+    // Geometry (see above for the units)
     Rect GetWorldRect() const;
-    // The rectangle relative to the pivot, as local points are.
+    // The rectangle relative to the pivot, in canvas units, as local points are.
     Rect GetLocalRect() const;
     Vec2 GetPivotPoint() const;
     // The world-space corners: bottom-left, top-left, top-right, bottom-right (z = 0 on a screen canvas).
@@ -56,8 +57,9 @@ public:
 
     // Layout steps, for the UI service's walk down a canvas tree (GetWorldRect and SyncTransform are
     // these steps with the parents looked up)
-    // The rectangle inside the rectangle of the nearest RectTransform above (or the screen).
-    Rect GetRectIn(const Rect& parentRect) const;
+    // The rectangle inside the rectangle of the nearest RectTransform above (or the screen), with the
+    // root canvas's scale factor applied to the size and offset.
+    Rect GetRectIn(const Rect& parentRect, float scale = 1) const;
     // The rectangle when `own`, a canvas on this object, is a root canvas: the screen, or on a world
     // canvas its own size about its pivot.
     Rect GetRootCanvasRect(const Canvas& own) const;
@@ -88,9 +90,9 @@ private:
 // The nearest canvas on the object or above it.
 Canvas* FindCanvasInParents(GameObject& object);
 
-// The screen point as a point of the rectangle relative to its pivot. On a world-space canvas the point
-// is taken along `worldRay` (or, without one, the canvas's event camera through the point); false when
-// there is no canvas, or the ray misses the canvas plane or meets it from behind.
+// The screen point as a point of the rectangle relative to its pivot, in canvas units. On a world-space
+// canvas the point is taken along `worldRay` (or, without one, the canvas's event camera through the point);
+// false when there is no canvas, or the ray misses the canvas plane or meets it from behind.
 bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint, Vec2& local);
 bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint,
                                         const PointerRay* worldRay, Vec2& local);

@@ -197,6 +197,7 @@ void UiSystem::CollectHits(Vec2 screenPoint, const PointerRay* worldRay, std::ve
         // Rectangles are worked out on the way down, as GetWorldRect would from each element up.
         GameObject& top = root->GetGameObject();
         const Canvas& rectRoot = *top.GetComponentOfExactType<Canvas>();
+        const float scale = root->GetScaleFactor();
         int depth = 0;
         steps.clear();
         steps.push_back({&top, RectAbove(top, world), false});
@@ -212,7 +213,8 @@ void UiSystem::CollectHits(Vec2 screenPoint, const PointerRay* worldRay, std::ve
             const RectTransform* rect = object->GetComponentOfExactType<RectTransform>();
             RectTransform::Rect here = step.parentRect;
             if (rect)
-                here = object == &top ? rect->GetRootCanvasRect(rectRoot) : rect->GetRectIn(step.parentRect);
+                here = object == &top ? rect->GetRootCanvasRect(rectRoot)
+                                      : rect->GetRectIn(step.parentRect, scale);
             const auto& children = object->GetTransform().Children();
             for (auto it = children.rbegin(); it != children.rend(); ++it)
                 steps.push_back({&(*it)->GetGameObject(), here, false});
@@ -452,12 +454,13 @@ bool UiSystem::TakeLayoutFields(RectTransform& rect, std::uint64_t pass) {
 void UiSystem::LayoutNow() {
     layoutRoots.clear();
     for (const Canvas* canvas : canvases)
-        if (IsFound(*canvas) && canvas->IsRootCanvas()) layoutRoots.emplace_back(canvas, canvas->renderMode);
+        if (IsFound(*canvas) && canvas->IsRootCanvas())
+            layoutRoots.push_back({canvas, canvas->renderMode, canvas->GetScaleFactor()});
     const Vec2 screen = ScreenSize(world);
     const bool everything = layoutChanged || screen != laidOutScreen || layoutRoots != laidOutRoots;
     ++layoutPass;
-    for (const auto& [root, mode] : layoutRoots)
-        LayOut(*root, everything);
+    for (const LaidOutRoot& root : layoutRoots)
+        LayOut(*root.canvas, everything);
     laidOutEpoch = world.TransformEpoch();
     laidOutScreen = screen;
     laidOutRoots.swap(layoutRoots);
@@ -470,6 +473,7 @@ void UiSystem::LayOut(const Canvas& root, bool everything) {
     GameObject& top = root.GetGameObject();
     const Canvas& rectRoot = *top.GetComponentOfExactType<Canvas>();
     const RectTransform* topRect = top.GetComponentOfExactType<RectTransform>();
+    const float scale = root.GetScaleFactor();
     // Without its own rectangle the root's children take theirs from outside the tree: redo them each time.
     bool moved = everything || !topRect;
     for (const Transform* t = &top.GetTransform(); t && !moved; t = t->GetParent())
@@ -485,7 +489,8 @@ void UiSystem::LayOut(const Canvas& root, bool everything) {
         RectTransform::Rect here = step.parentRect;
         if (RectTransform* rect = object->GetComponentOfExactType<RectTransform>()) {
             changed = TakeLayoutFields(*rect, layoutPass) || changed;
-            here = object == &top ? rect->GetRootCanvasRect(rectRoot) : rect->GetRectIn(step.parentRect);
+            here =
+                object == &top ? rect->GetRootCanvasRect(rectRoot) : rect->GetRectIn(step.parentRect, scale);
             if (changed) rect->SyncTransform(rectRoot, here);
         }
         const auto& children = object->GetTransform().Children();

@@ -5,7 +5,7 @@
 // Canvases and event systems are listed from their creation calls to their destroy calls, in creation
 // order; the lists skip switched-off and destroyed ones as the world's queries do. The layout at the end
 // of a frame moves only the elements whose rectangle, place in the tree, Transform (or an ancestor's),
-// active state, root canvas or screen size changed since the last one.
+// active state, root canvas, screen size or canvas scale changed since the last one.
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -133,10 +133,16 @@ private:
     std::uint64_t layoutPass = 1;
     std::uint64_t laidOutEpoch = 0;
     Vec2 laidOutScreen{-1, -1};
-    std::vector<std::pair<const Canvas*, RenderMode>> laidOutRoots;
+    struct LaidOutRoot {
+        const Canvas* canvas = nullptr;
+        RenderMode mode = RenderMode::ScreenSpaceOverlay;
+        float scale = 1;
+        bool operator==(const LaidOutRoot&) const = default;
+    };
+    std::vector<LaidOutRoot> laidOutRoots;
     bool layoutChanged = true;
     // Buffers kept between frames
-    std::vector<std::pair<const Canvas*, RenderMode>> layoutRoots;
+    std::vector<LaidOutRoot> layoutRoots;
     std::vector<WalkStep> walk;
     std::vector<Candidate> hits;
     std::vector<Touch> touchList;

@@ -63,12 +63,12 @@ void DefKill::RewindClock() {
         engine::Log::Error("[DefKill] WorldTimer.Instance is null.");
         return;
     }
-    WorldTimer& clock = *WorldTimer::Instance;
-    const int hour = clock.CurrentHour();
-    const bool am = clock.CurrentIsAM();
-    const std::string shown = std::to_string(hour);
-    engine::Log::Info("[DefKill] Died at " + shown + ":xx \u2014 saving reset to " + shown + ":00");
-    clock.PauseForDeath(hour, 0, am);
+    WorldTimer& timer = *WorldTimer::Instance;
+    const int hour = timer.CurrentHour();
+    const bool am = timer.CurrentIsAM();
+    engine::Log::Info("[DefKill] Died at " + clock::NightClockText(hour, timer.CurrentMinute()) +
+                      " \u2014 saving reset to " + clock::NightClockText(hour, 0));
+    timer.PauseForDeath(hour, 0, am);
 }
 
 void DefKill::StopOtherSounds() {

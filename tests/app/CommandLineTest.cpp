@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -125,5 +126,63 @@ TEST(CommandLine, WindowFlagsAndWhichDefaultsWereGiven) {
     EXPECT_TRUE(headless.line.playFlags.stepGiven);
     EXPECT_EQ(headless.line.playFlags.window.width, 1280);
 }
+
+} // namespace
+
+namespace {
+
+// The words a POSIX shell makes of a command line, one per line (none of these holds a newline).
+std::vector<std::string> ShellWords(const std::string& command) {
+    std::vector<std::string> words;
+    FILE* shell = ::popen(("printf '%s\\n' " + command).c_str(), "r");
+    if (!shell) return words;
+    std::string word;
+    for (int c = std::fgetc(shell); c != EOF; c = std::fgetc(shell)) {
+        if (c != '\n') {
+            word += static_cast<char>(c);
+            continue;
+        }
+        words.push_back(word);
+        word.clear();
+    }
+    ::pclose(shell);
+    return words;
+}
+
+struct ReplayCase {
+    const char* name;
+    app::ReplaySetup replay;
+};
+
+class ReplayCommandTest : public ::testing::TestWithParam<ReplayCase> {};
+
+TEST_P(ReplayCommandTest, TheShellReadsBackTheWholeRun) {
+    const app::ReplaySetup& replay = GetParam().replay;
+    const std::string command = app::ReplayCommand(replay);
+    std::vector<std::string> words = ShellWords(command);
+    ASSERT_GE(words.size(), 2u) << command;
+    EXPECT_EQ(words.front(), replay.program) << command;
+    words.erase(words.begin()); // Parse names the program itself
+
+    const Parsed parsed = Parse(words);
+    ASSERT_EQ(parsed.line.command, app::Command::Play) << command << "\n" << parsed.err;
+    EXPECT_TRUE(parsed.line.playFlags.headless);
+    EXPECT_EQ(parsed.line.play.scene, replay.scene);
+    EXPECT_EQ(parsed.line.play.inputScript, replay.recording);
+    EXPECT_EQ(parsed.line.play.seconds, replay.seconds) << "the same number of frames";
+    EXPECT_EQ(parsed.line.play.step, replay.step);
+    EXPECT_EQ(parsed.line.play.dataFolder, replay.dataFolder);
+    EXPECT_EQ(parsed.line.play.seed, replay.seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ReplayCommandTest,
+    ::testing::Values(ReplayCase{"PlainPaths",
+                                 {"/opt/game/build/afterhours", "Office", "/tmp/run.input",
+                                  5.0000002607703209, 1.0 / 60, "/home/ann/.local/share/afterhours", 0}},
+                      ReplayCase{"PathsTheShellWouldSplitOrExpand",
+                                 {"/home/ann/my games/afterhours", "Office", "/tmp/it's $HOME/*.input", 12.5,
+                                  0.02, "/tmp/data `folder`\t\"two\"", 4294967295u}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

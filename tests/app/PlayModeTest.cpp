@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 namespace {
@@ -108,7 +109,9 @@ TEST(PlayMode, EachDemoStartsOnAnEmptiedFolderOfItsOwn) {
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(app::RunPlay(play, flags), 0);
         std::fflush(stdout);
-        return ::testing::internal::GetCapturedStdout();
+        // The wall time the run took is the one figure that may differ.
+        return std::regex_replace(::testing::internal::GetCapturedStdout(), std::regex("real time [0-9.]+ s"),
+                                  "real time - s");
     };
     const std::string first = run();
     const std::filesystem::path demo = home / "afterhours" / "demo";

@@ -59,7 +59,7 @@ TEST_F(GameRun, TheJumpscareRewindsToTheHoursStartAndReloadsThereWithThePlayerWh
     Load("Office"); // no input: the door stays open and the enemy comes in
     while (Deaths() == 0 && world->Time().realtimeSinceStartup < 60)
         Play(Step);
-    ASSERT_EQ(log.Count("[DefKill] Died at 12:xx \u2014 saving reset to 12:00"), 1);
+    ASSERT_EQ(log.CountContaining(" \u2014 saving reset to 12:00"), 1);
     const engine::Vec3 diedAt = Object("Player").GetTransform().GetPosition();
     const nlohmann::json save = ReadDataFile(WorldTimer::SaveFileName);
     EXPECT_EQ(save["currentHour"], 12);

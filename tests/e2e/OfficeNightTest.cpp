@@ -165,7 +165,7 @@ TEST_F(OfficeNight, TheAmbusherComesInThroughADoorwayAndKills) {
     SwitchOff({"Stalker"});
     Body().SetPosition(Object("Lurker").GetTransform().GetPosition() + Vec3{0.5f, 0.08f, 0.2f});
     Play(1);
-    EXPECT_EQ(log.Count("[DefKill] Died at 12:xx \u2014 saving reset to 12:00"), 1);
+    EXPECT_EQ(log.CountContaining(" \u2014 saving reset to 12:00"), 1);
 }
 
 TEST_F(OfficeNight, TheNightsEndTextIsReadToItsLastLetter) {

@@ -1,5 +1,6 @@
 // A person's session in a real window on SDL's offscreen driver, made of pushed SDL events and a virtual
 // pad plugged in and pulled out in the middle of the night, recorded, then replayed headless.
+#include "app/CommandLine.h"
 #include "app/HeadlessPlayer.h"
 #include "app/WindowPlayer.h"
 #include "desktop/platform/SdlEvents.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -65,14 +67,15 @@ protected:
     }
     ~WindowSessionTest() override { fs::remove_all(root); }
 
-    // Plays and returns what the player printed.
+    // Plays and returns what the player printed, but for the wall time the run took.
     template <class Run>
     std::string Printed(Run run, int& status) {
         game::WorldTimer::ResetSceneCarryOver();
         ::testing::internal::CaptureStdout();
         status = run();
         std::fflush(stdout);
-        return ::testing::internal::GetCapturedStdout();
+        return std::regex_replace(::testing::internal::GetCapturedStdout(), std::regex("real time [0-9.]+ s"),
+                                  "real time - s");
     }
 
     fs::path root;
@@ -151,9 +154,16 @@ TEST_F(WindowSessionTest, ARecordedWindowSessionReplaysHeadlessIntoTheSameRun) {
     window.record = recording.string();
     window.beforeFrame = [&pad](std::uint64_t frame) { Person(frame, pad); };
     int status = -1;
+    ::testing::internal::CaptureStderr();
     const std::string inWindow = Printed([&] { return app::PlayInWindow(play, window); }, status);
+    const std::string told = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(status, 0) << inWindow;
     pad.reset();
+    EXPECT_NE(told.find(app::ReplayCommand({app::RunningProgram(), "Office", recording.string(), play.seconds,
+                                            play.step, (root / "data").string(), 7})),
+              std::string::npos)
+        << "the hint gives the whole command of the replay below:\n"
+        << told;
     const std::map<std::string, std::string> windowFiles = Files(root / "data");
 
     const std::string script = ReadFile(recording);

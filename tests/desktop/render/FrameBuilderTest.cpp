@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,23 @@ TEST_F(FrameBuilderTest, PipelineSettingsAndFogComeFromTheRenderingService) {
     EXPECT_FALSE(frame.camera.present);
 }
 
+TEST_F(FrameBuilderTest, AScaledCanvasDrawsItsLabelsAtItsScale) {
+    world.App().screenWidth = 960;
+    world.App().screenHeight = 540;
+    Load(
+        R"([{"name": "Canvas", "components": [{"component": "RectTransform"}, {"component": "Canvas"},
+            {"component": "CanvasScaler", "matchWidthOrHeight": 0.5}], "children": [
+        {"name": "Label", "components": [
+            {"component": "RectTransform", "sizeDelta": [400, 60]},
+            {"component": "Text", "text": "Night 1", "fontSize": 32}]}]}])");
+    world.Step(1.0f / 64);
+    const Frame frame = BuildFrame(world, 1920, 1080);
+    ASSERT_EQ(frame.screenUi.size(), 1u);
+    const auto& label = frame.screenUi[0];
+    EXPECT_FLOAT_EQ(label.fontSize, 32); // half the reference size in the window, twice that on the output
+    EXPECT_EQ(label.size, Vec2(400, 60));
+}
+
 TEST_F(FrameBuilderTest, ScreenUiIsScaledFromTheScreenToTheOutputAndKeepsItsFill) {
     world.App().screenWidth = 200;
     world.App().screenHeight = 100;
@@ -160,4 +178,30 @@ TEST(Meshes, EveryShapeHasClosedIndexedTrianglesWithUnitNormalsAndTheUsualSize) 
         EXPECT_NEAR(glm::distance(hi, c.extent), 0, 1e-4f) << static_cast<int>(c.mesh);
     }
     EXPECT_TRUE(desktop::render::MakeMesh(Renderer::Mesh::None).vertices.empty());
+}
+
+TEST_F(FrameBuilderTest, AWorldCanvasIsDrawnOnlyWhereTheUiRayCanHitItFromTheCamera) {
+    // The camera looks along +z at a canvas turned by each yaw: its face is towards the camera up to
+    // (not including) 90 degrees either way, and from there on the camera sees its back.
+    struct Case {
+        float yaw;
+        bool front;
+    };
+    for (const Case c : {Case{0, true}, {60, true}, {-60, true}, {100, false}, {180, false}, {-120, false}}) {
+        SCOPED_TRACE(c.yaw);
+        World here;
+        here.Scenes().RegisterSceneText("Frame", R"({"objects": [
+            {"name": "Camera", "tag": "MainCamera", "components": [{"component": "Camera"}]},
+            {"name": "Panel", "position": [0, 0, 4], "rotation": [0, )" +
+                                                     std::to_string(c.yaw) +
+                                                     R"(, 0], "scale": [0.01, 0.01, 0.01], "components": [
+                {"component": "RectTransform", "sizeDelta": [100, 100]}, {"component": "Canvas", "renderMode": "WorldSpace"},
+                {"component": "Image"}, {"component": "Button"}]}]})");
+        ASSERT_TRUE(here.Scenes().LoadNow("Frame"));
+        here.Step(1.0f / 64);
+        const Frame frame = BuildFrame(here, 64, 64);
+        EXPECT_EQ(frame.worldUi.size(), c.front ? 1u : 0u);
+        const Vec2 centre{here.App().screenWidth / 2.0f, here.App().screenHeight / 2.0f};
+        EXPECT_EQ(here.GetSystem<UiSystem>().RaycastAll(centre, nullptr).size(), c.front ? 1u : 0u);
+    }
 }

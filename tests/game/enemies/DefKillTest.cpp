@@ -131,10 +131,10 @@ TEST_P(DefKillRewind, RewindsToTheHourSavesWithoutEnemiesAndReloadsAtEightSecond
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefKillRewind,
                          ::testing::Values(RewindCase{"At3_47AM", 3, 47, true,
-                                                      "[DefKill] Died at 3:xx \u2014 saving reset to 3:00"},
+                                                      "[DefKill] Died at 3:47 \u2014 saving reset to 3:00"},
                                            RewindCase{
                                                "At12_59PM", 12, 59, false,
-                                               "[DefKill] Died at 12:xx \u2014 saving reset to 12:00"}),
+                                               "[DefKill] Died at 12:59 \u2014 saving reset to 12:00"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DefKillTest, WithoutAClockLogsTheErrorAndStillReloads) {

@@ -71,7 +71,7 @@ TEST_F(EnemiesSceneTest, AnOpenDoorLetsItInAndTheJumpscareRunsToTheReload) {
         Frames(1);
     ASSERT_TRUE(death->HasDied());
     const double diedAt = world.Time().time;
-    EXPECT_EQ(log.CountContaining("[DefKill] Died at 12:xx"), 1);
+    EXPECT_EQ(log.CountContaining("[DefKill] Died at 12:"), 1);
     EXPECT_EQ(log.Count("DoorEntity caught the player."), 0) << "the jumpscare's contact comes first";
     EXPECT_FALSE(Find("Player").GetComponent<engine::CharacterController>()->IsEnabled());
     Until(diedAt + 7.9);
