@@ -293,6 +293,12 @@ IoResult PendingFile::Commit() {
         temp.clear(); // left behind, as a crash would leave it
         return Failure("write of " + Quoted(target) + " abandoned before its rename");
     }
+    // A device node or a pipe at the target would be replaced by a plain file.
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        failed = Failure("cannot write " + Quoted(target) + ": it exists and is not a regular file");
+        return discard("");
+    }
     if (::rename(temp.c_str(), target.c_str()) != 0) return discard("rename: ");
     temp.clear();
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");

@@ -182,6 +182,13 @@ TEST_F(DataFolderTest, FailedWriteLeavesNoTempFileAndReportsTheTarget) {
     EXPECT_FALSE(folder.Exists("taken.json")) << "a folder is not a file";
     EXPECT_EQ(folder.Read("taken.json"), std::nullopt);
 
+    // A pipe at a path the user named stays a pipe.
+    ASSERT_EQ(::mkfifo((base / "pipe").c_str(), 0600), 0);
+    const engine::IoResult piped = engine::WriteFileAt(base / "pipe", "x");
+    EXPECT_FALSE(piped);
+    EXPECT_NE(piped.error.find("not a regular file"), std::string::npos) << piped.error;
+    EXPECT_TRUE(fs::is_fifo(base / "pipe"));
+
     // The data folder path itself taken by a file.
     Touch(base / "file");
     DataFolder blocked(base / "file");
