@@ -59,7 +59,7 @@ std::unique_ptr<OpenAlMixer> OpenAlMixer::OpenLoopback(std::string& error) {
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                  ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT,
-                                 ALC_SHORT_SOFT,
+                                 ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,
                                  LoopbackRate,
                                  ALC_HRTF_SOFT,
@@ -100,6 +100,8 @@ OpenAlMixer::~OpenAlMixer() {
         if (main.source) alDeleteSources(1, &main.source);
     for (Pooled& voice : pool)
         alDeleteSources(1, &voice.source);
+    for (Fading& fading : fadings)
+        alDeleteSources(1, &fading.source);
     for (auto& [file, buffer] : buffers)
         if (buffer) alDeleteBuffers(1, &buffer);
     alcMakeContextCurrent(nullptr);
@@ -112,8 +114,13 @@ void OpenAlMixer::MakeCurrent() const {
 }
 
 void OpenAlMixer::Advance(double seconds) {
-    if (!loopback || !(seconds > 0)) return;
+    if (!(seconds > 0)) return;
     MakeCurrent();
+    if (!loopback) {
+        // The device mixes on its own: fades move on a step each frame.
+        StepFades(seconds);
+        return;
+    }
     renderedSeconds += seconds;
     if (renderedSeconds > MaxRecordSeconds) {
         if (!warnedFull)
@@ -124,18 +131,44 @@ void OpenAlMixer::Advance(double seconds) {
     }
     // Whole frames by the running total, so the count never drifts from the time.
     const auto target = static_cast<std::int64_t>(std::llround(renderedSeconds * LoopbackRate));
-    const std::int64_t frames = target - renderedFrames;
-    if (frames <= 0) return;
-    renderedFrames = target;
-    if (streamed) {
-        frameSamples.resize(static_cast<std::size_t>(frames) * 2);
-        alcRenderSamplesSOFT(device, frameSamples.data(), static_cast<ALCsizei>(frames));
-        streamed->Write(frameSamples);
+    if (target <= renderedFrames) return;
+    // Slices short enough that a fade is heard as one, not as a step per frame.
+    const std::int64_t slice = fadings.empty() ? target - renderedFrames : FadeSliceFrames;
+    while (renderedFrames < target) {
+        const std::int64_t frames = std::min(slice, target - renderedFrames);
+        rendered.resize(static_cast<std::size_t>(frames) * 2);
+        alcRenderSamplesSOFT(device, rendered.data(), static_cast<ALCsizei>(frames));
+        // Streamed into the file as it goes when a sink takes it, else kept.
+        if (streamed) frameSamples.clear();
+        limiter.Process(rendered.data(), static_cast<std::size_t>(frames), streamed ? frameSamples : samples);
+        if (streamed) streamed->Write(frameSamples);
+        renderedFrames += frames;
+        StepFades(double(frames) / LoopbackRate);
+    }
+}
+
+void OpenAlMixer::FadeOut(unsigned alSource) {
+    ALfloat gain = 0;
+    alGetSourcef(alSource, AL_GAIN, &gain);
+    ALint state = 0;
+    alGetSourcei(alSource, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING || !(gain > 0)) {
+        alDeleteSources(1, &alSource);
         return;
     }
-    const std::size_t offset = samples.size();
-    samples.resize(offset + static_cast<std::size_t>(frames) * 2);
-    alcRenderSamplesSOFT(device, samples.data() + offset, static_cast<ALCsizei>(frames));
+    fadings.push_back({alSource, gain, FadeSeconds});
+}
+
+void OpenAlMixer::StepFades(double seconds) {
+    std::erase_if(fadings, [seconds](Fading& fading) {
+        fading.left -= seconds;
+        if (fading.left <= 0) {
+            alDeleteSources(1, &fading.source);
+            return true;
+        }
+        alSourcef(fading.source, AL_GAIN, fading.gain * static_cast<float>(fading.left / FadeSeconds));
+        return false;
+    });
 }
 
 unsigned OpenAlMixer::BufferFor(const engine::AudioClip* clip) {
@@ -160,8 +193,12 @@ unsigned OpenAlMixer::BufferFor(const engine::AudioClip* clip) {
     return buffer;
 }
 
-void OpenAlMixer::Apply(unsigned alSource, const engine::AudioSource& source, float volumeScale) const {
-    const float gain = source.mute ? 0.0f : Clamp(source.volume * volumeScale, 0, 1);
+void OpenAlMixer::Apply(unsigned alSource, const engine::AudioSource& source, float volumeScale,
+                        engine::Vec3 position) const {
+    const float gain = source.mute ? 0.0f
+                                   : Clamp(source.volume * volumeScale, 0, 1) *
+                                         Clamp(busGains[static_cast<std::size_t>(source.bus)], 0, MaxGain);
+    alSourcef(alSource, AL_MAX_GAIN, MaxGain);
     alSourcef(alSource, AL_GAIN, gain);
     if (source.pitch > 0) alSourcef(alSource, AL_PITCH, Clamp(source.pitch, 0.01f, 10));
     alSourcei(alSource, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -173,9 +210,7 @@ void OpenAlMixer::Apply(unsigned alSource, const engine::AudioSource& source, fl
         return;
     }
     const engine::Vec3 offset =
-        engine::math::Rotate(engine::math::Inverse(listener.rotation),
-                             source.GetGameObject().GetTransform().GetPosition() - listener.position) *
-        blend;
+        engine::math::Rotate(engine::math::Inverse(listener.rotation), position - listener.position) * blend;
     // Ours is left-handed (+z ahead), OpenAL's right-handed (-z ahead).
     alSource3f(alSource, AL_POSITION, offset.x, offset.y, -offset.z);
     const float minDistance = Clamp(source.minDistance, 0.001f, 1e6f);
@@ -198,15 +233,17 @@ void OpenAlMixer::SetRunning(unsigned alSource, bool running) {
 void OpenAlMixer::Sync(engine::Audio& audio) {
     MakeCurrent();
     listener = audio.GetListener();
+    for (std::size_t i = 0; i < busGains.size(); ++i)
+        busGains[i] = audio.BusGain(static_cast<engine::AudioSource::Bus>(i));
     // Sources that are gone take their sound with them.
-    std::erase_if(pool, [](Pooled& voice) {
+    std::erase_if(pool, [this](Pooled& voice) {
         if (voice.owner) return false;
-        alDeleteSources(1, &voice.source);
+        FadeOut(voice.source);
         return true;
     });
-    std::erase_if(mains, [](auto& entry) {
+    std::erase_if(mains, [this](auto& entry) {
         if (entry.second.owner) return false;
-        if (entry.second.source) alDeleteSources(1, &entry.second.source);
+        if (entry.second.source) FadeOut(entry.second.source);
         return true;
     });
     for (const engine::Ref<engine::AudioSource>& ref : audio.Sources()) {
@@ -224,13 +261,13 @@ void OpenAlMixer::SyncMain(const engine::AudioSource& source, Main& main) {
     const unsigned buffer = source.IsClipStarted() ? BufferFor(source.clip.Get()) : 0;
     if (!buffer) {
         // Sources are few (a few hundred per device): only a sounding clip holds one.
-        if (main.source) alDeleteSources(1, &main.source);
+        if (main.source) FadeOut(main.source);
         main.source = 0;
         main.buffer = 0;
         return;
     }
     if (!main.source) alGenSources(1, &main.source);
-    Apply(main.source, source, 1);
+    Apply(main.source, source, 1, source.MainPosition());
     alSourcei(main.source, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
     if (main.buffer != buffer || main.playCount != source.PlayCount()) {
         // A new start, or a restart of the clip that plays: from where the source says it is.
@@ -255,11 +292,11 @@ void OpenAlMixer::SyncOneShots(const engine::AudioSource& source, Main& main) {
             const auto& voice =
                 *std::find_if(voices.begin(), voices.end(),
                               [&](const engine::AudioSource::Voice& v) { return v.id == pooled.id; });
-            Apply(pooled.source, source, voice.volumeScale);
+            Apply(pooled.source, source, voice.volumeScale, source.VoicePosition(voice));
             SetRunning(pooled.source, source.IsRunning());
             return false;
         }
-        alDeleteSources(1, &pooled.source);
+        FadeOut(pooled.source);
         return true;
     });
     for (const engine::AudioSource::Voice& voice : voices) {
@@ -276,7 +313,7 @@ void OpenAlMixer::StartVoice(const engine::AudioSource& source, const engine::Au
         // The oldest voice of all gives way.
         auto oldest = std::min_element(
             pool.begin(), pool.end(), [](const Pooled& a, const Pooled& b) { return a.started < b.started; });
-        alDeleteSources(1, &oldest->source);
+        FadeOut(oldest->source);
         pool.erase(oldest);
     }
     Pooled pooled;
@@ -285,7 +322,7 @@ void OpenAlMixer::StartVoice(const engine::AudioSource& source, const engine::Au
     pooled.started = ++startedVoices;
     alGenSources(1, &pooled.source);
     if (alGetError() != AL_NO_ERROR) return;
-    Apply(pooled.source, source, voice.volumeScale);
+    Apply(pooled.source, source, voice.volumeScale, source.VoicePosition(voice));
     alSourcei(pooled.source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcef(pooled.source, AL_SEC_OFFSET, std::max(0.0f, voice.time));
     alSourcePlay(pooled.source);

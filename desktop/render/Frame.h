@@ -65,6 +65,10 @@ struct PostValues {
 // One rectangle of the UI: a flat colour, or a text's glyphs when `text` is set. Screen items are in
 // output pixels from the bottom-left; world items carry their four world corners.
 struct UiItem {
+    // What the rectangle is: a graphic of its own, or a piece the renderer draws for a control's state.
+    enum class Part { Graphic, Text, SliderTrack, SliderFill, SliderHandle, ToggleMark };
+
+    Part part = Part::Graphic;
     // bottom-left, top-left, top-right, bottom-right
     Vec3 corners[4] = {};
     Vec2 size{0, 0}; // the rectangle in its own units (output pixels, or canvas units in the world)

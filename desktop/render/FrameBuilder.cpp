@@ -9,7 +9,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
@@ -90,16 +92,76 @@ LightItem LightOf(const engine::Light& light) {
     return item;
 }
 
-// The tint a control puts on its own graphic: hover and press darken it, a control that cannot be used
-// fades.
+// The tint a control puts on its own graphic: hover brightens it, a press darkens it, a control that
+// cannot be used fades.
 Color ControlTint(const GameObject& object, const engine::UiSystem* ui) {
     const auto* control = object.GetComponent<engine::Selectable>();
     if (!control) return {1, 1, 1, 1};
     return control->TintFor(ui ? ui->PointerStateOf(object) : engine::PointerOver::None);
 }
 
+// A label on a control that cannot be used fades with the control's plate.
+float LabelFade(const GameObject& label) {
+    const engine::Transform* parent = label.GetTransform().GetParent();
+    const GameObject* above = parent ? &parent->GetGameObject() : nullptr;
+    for (const GameObject* o : {&label, above})
+        if (const auto* control = o ? o->GetComponent<engine::Selectable>() : nullptr)
+            return control->IsInteractable() ? 1.0f : control->disabledColor.a;
+    return 1;
+}
+
 Color Times(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// The pieces the renderer draws for a slider's and a toggle's state, over the control's own plate.
+constexpr Color SliderTrackColor{0.32f, 0.32f, 0.36f, 1};
+constexpr Color SliderFillColor{0.85f, 0.6f, 0.22f, 1};
+constexpr Color SliderHandleColor{0.92f, 0.92f, 0.92f, 1};
+constexpr Color ToggleOnColor{0.92f, 0.92f, 0.92f, 1};
+constexpr Color ToggleOffColor{0.26f, 0.26f, 0.29f, 1};
+constexpr float SliderTrackHeight = 0.3f; // of the slider's height
+constexpr float HandleWidth = 0.5f;       // of the slider's height
+constexpr float ToggleMarkInset = 0.25f;  // of the toggle's size, on each side
+
+// The part of `whole` between the fractions (u0, v0) and (u1, v1) of its width and height.
+UiItem SubItem(const UiItem& whole, UiItem::Part part, Color color, float u0, float v0, float u1, float v1) {
+    UiItem item;
+    item.part = part;
+    item.color = color;
+    const Vec3 origin = whole.corners[0], across = whole.corners[3] - whole.corners[0],
+               up = whole.corners[1] - whole.corners[0];
+    const auto at = [&](float u, float v) { return origin + across * u + up * v; };
+    item.corners[0] = at(u0, v0);
+    item.corners[1] = at(u0, v1);
+    item.corners[2] = at(u1, v1);
+    item.corners[3] = at(u1, v0);
+    item.size = whole.size * Vec2(u1 - u0, v1 - v0);
+    return item;
+}
+
+// A slider left to right: a thin track across its width, the fill up to the value, and a handle centred
+// on the value while it can be dragged (the value follows the pointer across the same width, so the
+// handle sits under the pointer; at the ends it overhangs by half its width). `whole` is the slider's
+// rectangle.
+void SliderParts(const engine::Slider& slider, const UiItem& whole, Color tint, std::vector<UiItem>& out) {
+    if (whole.size.x <= 0 || whole.size.y <= 0) return;
+    const float handle = std::min(0.5f, HandleWidth * whole.size.y / whole.size.x); // of the width
+    const float at = std::clamp(slider.GetNormalizedValue(), 0.0f, 1.0f);
+    const float v0 = 0.5f - SliderTrackHeight * 0.5f, v1 = 0.5f + SliderTrackHeight * 0.5f;
+    out.push_back(SubItem(whole, UiItem::Part::SliderTrack, Times(SliderTrackColor, tint), 0, v0, 1, v1));
+    if (at > 0)
+        out.push_back(SubItem(whole, UiItem::Part::SliderFill, Times(SliderFillColor, tint), 0, v0, at, v1));
+    if (slider.IsInteractable())
+        out.push_back(SubItem(whole, UiItem::Part::SliderHandle, Times(SliderHandleColor, tint),
+                              at - handle * 0.5f, 0.1f, at + handle * 0.5f, 0.9f));
+}
+
+// A toggle's box holds a bright mark while it is on and a dim, empty-looking one while it is off.
+void ToggleParts(const engine::Toggle& toggle, const UiItem& whole, Color tint, std::vector<UiItem>& out) {
+    constexpr float a = ToggleMarkInset, b = 1 - ToggleMarkInset;
+    const Color color = toggle.isOn ? ToggleOnColor : ToggleOffColor;
+    out.push_back(SubItem(whole, UiItem::Part::ToggleMark, Times(color, tint), a, a, b, b));
 }
 
 struct UiWalk {
@@ -134,6 +196,20 @@ struct UiWalk {
         corners[3] = {hi.x, lo.y, 0};
     }
 
+    // A slider's or toggle's state, drawn over its own graphic and under its children.
+    void ControlParts(const GameObject& object, const engine::RectTransform& rect) {
+        const auto* slider = object.GetComponent<engine::Slider>();
+        const auto* toggle = object.GetComponent<engine::Toggle>();
+        if (!(slider && slider->IsEnabled()) && !(toggle && toggle->IsEnabled())) return;
+        UiItem whole;
+        Corners(rect, whole);
+        const Color tint = ControlTint(object, ui);
+        // A slider the player cannot drag is a gauge (a loading bar): drawn in full, without a handle.
+        if (slider && slider->IsEnabled())
+            SliderParts(*slider, whole, slider->IsInteractable() ? tint : Color{1, 1, 1, 1}, out);
+        if (toggle && toggle->IsEnabled()) ToggleParts(*toggle, whole, tint, out);
+    }
+
     void Walk(const GameObject& object) {
         if (!object.IsActiveInHierarchy()) return;
         const auto* rect = object.GetComponent<engine::RectTransform>();
@@ -150,15 +226,18 @@ struct UiWalk {
                     if (text->text.empty() || text->color.a <= 0) continue;
                     UiItem item;
                     item.color = text->color;
+                    item.color.a *= LabelFade(object);
                     item.text = text->text;
                     item.fontSize =
                         std::max(1.0f, text->fontSize * (worldSpace ? 1.0f : canvasScale * scale.y));
                     item.alignment = static_cast<int>(text->alignment);
+                    item.part = UiItem::Part::Text;
                     item.key = reinterpret_cast<std::uintptr_t>(text);
                     Corners(*rect, item);
                     out.push_back(std::move(item));
                 }
             }
+            ControlParts(object, *rect);
         }
         for (const engine::Transform* child : object.GetTransform().Children())
             Walk(child->GetGameObject());
@@ -176,6 +255,17 @@ struct WorldWalk {
     Frame& frame;
     std::vector<const Canvas*>& canvases;
 
+    // What a light sends back off the room brightens the ambient light and the fog alike.
+    void AddBounce(const engine::Light& light) {
+        const float share = std::max(0.0f, light.bounce) * std::max(0.0f, light.intensity);
+        if (share <= 0) return;
+        for (Color* c : {&frame.ambient, &frame.fog.color}) {
+            c->r += light.color.r * share;
+            c->g += light.color.g * share;
+            c->b += light.color.b * share;
+        }
+    }
+
     void Walk(const GameObject& object, const Mat4& parent) {
         if (!object.IsActiveInHierarchy()) return;
         const engine::Transform& t = object.GetTransform();
@@ -188,6 +278,7 @@ struct WorldWalk {
                     frame.items.push_back(ItemOf(*renderer, model));
             } else if (const auto* light = dynamic_cast<const engine::Light*>(component.get())) {
                 frame.lights.push_back(LightOf(*light));
+                AddBounce(*light);
             } else if (const auto* canvas = dynamic_cast<const Canvas*>(component.get())) {
                 if (canvas->IsRootCanvas()) canvases.push_back(canvas);
             }
@@ -261,7 +352,6 @@ void BuildFrame(engine::World& world, int width, int height, Frame& frame) {
     }
     frame.ambient = settings.ambientLight;
     frame.fog = {settings.fog, std::max(0.0f, settings.fogDensity), settings.fogColor};
-    frame.clearColor = settings.fog ? settings.fogColor : Color{0, 0, 0, 1};
     frame.post = BlendVolumes(world);
     frame.camera = CameraView{};
     if (engine::Camera* camera = ViewCamera(world)) frame.camera = ViewOf(*camera);
@@ -270,6 +360,7 @@ void BuildFrame(engine::World& world, int width, int height, Frame& frame) {
     WorldWalk walk{frame, canvases};
     for (GameObject* root : world.RootObjects())
         walk.Walk(*root, Mat4(1));
+    frame.clearColor = settings.fog ? frame.fog.color : Color{0, 0, 0, 1};
 
     // Screen canvases draw in their order, a higher one on top; world canvases with the scene.
     std::stable_sort(canvases.begin(), canvases.end(),

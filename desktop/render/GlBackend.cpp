@@ -396,11 +396,15 @@ void GlBackend::Composite(const Frame& frame) {
 GlBackend::Glyphs* GlBackend::GlyphsFor(const UiItem& item, int pixelSize, int wrap, TextRaster& text) {
     Glyphs& g = glyphs[item.key];
     g.lastFrame = frameNumber;
-    if (g.texture && g.text == item.text && g.pixelSize == pixelSize && g.wrap == wrap) return &g;
-    const GlyphImage image = text.Render(item.text, pixelSize, wrap);
+    const int column = item.alignment % 3;
+    if (g.texture && g.text == item.text && g.pixelSize == pixelSize && g.wrap == wrap && g.column == column)
+        return &g;
+    const GlyphImage image =
+        text.Render(item.text, pixelSize, wrap, static_cast<TextRaster::LineAlign>(column));
     g.text = item.text;
     g.pixelSize = pixelSize;
     g.wrap = wrap;
+    g.column = column;
     g.width = image.width;
     g.height = image.height;
     if (!g.texture) g.texture = MakeTexture(GL_R8, 1, 1, GL_RED, GL_UNSIGNED_BYTE, GL_LINEAR);

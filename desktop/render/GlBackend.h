@@ -48,6 +48,7 @@ private:
         std::string text;
         int pixelSize = 0;
         int wrap = 0;
+        int column = 0; // the alignment's column: how the lines sit
         unsigned texture = 0;
         int width = 0, height = 0;
         std::uint64_t lastFrame = 0;

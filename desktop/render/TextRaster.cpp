@@ -37,10 +37,14 @@ TTF_Font* TextRaster::FontAt(int pixelSize) {
     return font;
 }
 
-GlyphImage TextRaster::Render(const std::string& utf8, int pixelSize, int wrapWidth) {
+GlyphImage TextRaster::Render(const std::string& utf8, int pixelSize, int wrapWidth, LineAlign align) {
     GlyphImage image;
     TTF_Font* font = FontAt(pixelSize);
     if (!font || utf8.empty()) return image;
+    // The font is shared by every text of its size: each render sets its own line alignment.
+    TTF_SetFontWrappedAlign(font, align == LineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                  : align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_LEFT);
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white,
                                                            static_cast<Uint32>(std::max(0, wrapWidth)));

@@ -28,8 +28,12 @@ public:
     TextRaster(const TextRaster&) = delete;
     TextRaster& operator=(const TextRaster&) = delete;
 
+    // How the lines of a wrapped text sit against each other.
+    enum class LineAlign { Left, Center, Right };
+
     // `wrapWidth` in pixels (0: no wrapping). Empty when nothing can be drawn.
-    GlyphImage Render(const std::string& utf8, int pixelSize, int wrapWidth);
+    GlyphImage Render(const std::string& utf8, int pixelSize, int wrapWidth,
+                      LineAlign align = LineAlign::Left);
 
 private:
     TextRaster() = default;

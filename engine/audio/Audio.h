@@ -3,12 +3,17 @@
 // backend installed (a window's device, a recording), it has the backend sound the sources: the frame's
 // sound at the start of each frame, the sources' new state at its end. Without one nothing is heard and
 // nothing is spent on it.
+//
+// The mix: every source goes through one bus (AudioSource::Bus), whose level, and the master level,
+// are the project's "audio" settings in dB: {"master": -2, "buses": {"Ambience": -6, "Threats": 0}}.
+// A bus left out is at 0 dB; a value that is not a number from -120 to +24 dB is a warning and 0 dB.
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +55,12 @@ public:
     // Every source made so far that still exists, in creation order.
     const std::vector<Ref<AudioSource>>& Sources() const { return sources; }
 
+    // Takes the mix's levels from settings of the project's "audio" form (the constructor reads the
+    // project's own).
+    void SetLevels(const json::Json& settings);
+    // The linear gain of a bus, the master level included.
+    float BusGain(AudioSource::Bus bus) const { return busGains[static_cast<std::size_t>(bus)]; }
+
     const std::vector<PlayRecord>& Plays() const { return plays; }
     void ClearPlays() { plays.clear(); }
 
@@ -69,6 +80,7 @@ private:
     std::vector<Ref<AudioSource>> temporary;
     std::vector<PlayRecord> plays;
     bool listenerPaused = false;
+    std::array<float, AudioSource::BusCount> busGains{};
     std::unique_ptr<AudioBackend> backend; // last: it goes first, while the sources' state is still here
 };
 

@@ -20,6 +20,8 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
         .Field("rolloffMode", &AudioSource::rolloffMode)
         .Field("minDistance", &AudioSource::minDistance)
         .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("bus", &AudioSource::bus)
+        .Field("heardWhereStarted", &AudioSource::heardWhereStarted)
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop)
         .Operation("Pause", &AudioSource::Pause)
@@ -30,6 +32,8 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
 AudioSource::~AudioSource() = default;
 const bool audioSourceRegistered = RegisterComponent<AudioSource>("AudioSource");
 const bool rolloffNames = RegisterEnum<AudioSource::Rolloff>({"Logarithmic", "Linear"});
+const bool busNames =
+    RegisterEnum<AudioSource::Bus>({AudioSource::BusNames.begin(), AudioSource::BusNames.end()});
 
 void AudioSource::Awake() {
     GetWorld().GetSystem<Audio>().Track(*this);
@@ -66,6 +70,7 @@ void AudioSource::Play() {
     paused = false;
     time = 0;
     ++playCount;
+    playPosition = GetGameObject().GetTransform().GetPosition();
     GetWorld().GetSystem<Audio>().Record(*this, clip.Get(), volume, false);
 }
 
@@ -92,7 +97,8 @@ void AudioSource::PlayOneShot(Ref<AudioClip> oneShotClip, float volumeScale) {
     }
     // The pool is capped: the oldest voice gives way to the new one.
     if (oneShots.size() >= MaxOneShots) oneShots.erase(oneShots.begin());
-    oneShots.push_back({oneShotClip, oneShotClip->length, 0, volumeScale, nextVoiceId++});
+    oneShots.push_back({oneShotClip, oneShotClip->length, 0, volumeScale, nextVoiceId++,
+                        GetGameObject().GetTransform().GetPosition()});
     GetWorld().GetSystem<Audio>().Record(*this, oneShotClip.Get(), volume * volumeScale, true);
 }
 
@@ -104,6 +110,14 @@ bool AudioSource::IsHeldByListenerPause() const {
 
 bool AudioSource::IsRunning() const {
     return !paused && Rate() > 0 && !IsHeldByListenerPause();
+}
+
+Vec3 AudioSource::MainPosition() const {
+    return heardWhereStarted ? playPosition : GetGameObject().GetTransform().GetPosition();
+}
+
+Vec3 AudioSource::VoicePosition(const Voice& voice) const {
+    return heardWhereStarted ? voice.startPosition : GetGameObject().GetTransform().GetPosition();
 }
 
 bool AudioSource::IsAudible() const {

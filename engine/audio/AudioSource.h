@@ -15,13 +15,18 @@
 //   plays flat, at its volume wherever it is; between the two, it is heard as if nearer by the blend.
 // - Switching the source (or its object) off stops it; switching it on plays the clip when
 //   `playOnAwake` is set. Play or PlayOneShot on a switched-off source is a warning and does nothing.
+// - Its sound goes through one of the mix's buses, whose levels are project settings (see Audio).
+// - With `heardWhereStarted`, each clip is heard from where the object stood when it started (a hit
+//   whose maker is sent elsewhere in the same moment stays where it happened).
 #pragma once
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -43,6 +48,14 @@ public:
     Rolloff rolloffMode = Rolloff::Logarithmic; // min/distance; or linear from 1 at min to 0 at max
     float minDistance = 1;                      // m
     float maxDistance = 500;                    // m
+    // The mix bus: the bed of a room, the game's own effects, what warns of danger, the interface,
+    // voices.
+    enum class Bus { Ambience, Effects, Threats, UI, Voice };
+    static constexpr std::size_t BusCount = 5;
+    static constexpr std::array<std::string_view, BusCount> BusNames = {"Ambience", "Effects", "Threats",
+                                                                        "UI", "Voice"};
+    Bus bus = Bus::Effects;
+    bool heardWhereStarted = false;
 
     // Playback position of the main clip (s); may be written to seek.
     float time = 0;
@@ -62,10 +75,11 @@ public:
     // For the mixer
     struct Voice {
         Ref<AudioClip> clip;
-        float length = 0;      // s, read when it started
-        float time = 0;        // s
-        float volumeScale = 1; // of the source's volume
-        std::uint64_t id = 0;  // unique per source
+        float length = 0;            // s, read when it started
+        float time = 0;              // s
+        float volumeScale = 1;       // of the source's volume
+        std::uint64_t id = 0;        // unique per source
+        Vec3 startPosition{0, 0, 0}; // where the object stood when it started
     };
     const std::vector<Voice>& OneShots() const { return oneShots; }
     // The main clip has started and has not ended or been stopped; it may be paused or held.
@@ -74,6 +88,10 @@ public:
     std::uint64_t PlayCount() const { return playCount; }
     // The clips sound: neither paused nor held by the listener pause, and the pitch moves them on.
     bool IsRunning() const;
+    // Where the main clip is heard from in 3-D: the object's place, or where it stood at the last Play
+    // with `heardWhereStarted`.
+    Vec3 MainPosition() const;
+    Vec3 VoicePosition(const Voice& voice) const;
 
     // What a listener would hear: the main clip playing, not muted and not held by the global pause.
     bool IsAudible() const;
@@ -103,6 +121,7 @@ private:
     bool warnedNoClip = false;
     std::uint64_t playCount = 0;
     std::uint64_t nextVoiceId = 1;
+    Vec3 playPosition{0, 0, 0};
 };
 
 // Plays `clip` once at `position` from a temporary object ("One shot audio") that destroys itself when

@@ -7,7 +7,8 @@ void Light::Describe(Fields<Light>& f) {
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range)
         .Field("color", &Light::color)
-        .Field("spotAngle", &Light::spotAngle);
+        .Field("spotAngle", &Light::spotAngle)
+        .Field("bounce", &Light::bounce);
 }
 
 // Defined here so that any use of the class links this file, and with it the registration below.

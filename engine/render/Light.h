@@ -1,5 +1,5 @@
-// A light's state: on (the enabled flag), type, intensity, range, colour and spot cone. Headless, nothing is
-// lit; game code and tests read the values.
+// A light's state: on (the enabled flag), type, intensity, range, colour, spot cone and bounce. Headless,
+// nothing is lit; game code and tests read the values.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -19,6 +19,9 @@ public:
     float range = 10; // m
     Color color;
     float spotAngle = 30; // degrees, the full cone
+    // The share of this light that comes back off the room as ambient light, and lights the fog, while
+    // the light is on: a room lit by its lamps goes dark with them.
+    float bounce = 0;
 
     // Enabled on an active object.
     bool IsOn() const { return IsActiveAndEnabled(); }

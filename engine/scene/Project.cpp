@@ -57,6 +57,7 @@ bool Project::LoadFromText(std::string_view text, std::string_view label) {
         if (root.contains("asyncLoadFrames")) read.asyncLoadFrames = root.at("asyncLoadFrames").get<int>();
         if (root.contains("physics")) read.physics = root.at("physics");
         if (root.contains("navigation")) read.navigation = root.at("navigation");
+        if (root.contains("audio")) read.audio = root.at("audio");
     } catch (const std::exception& e) {
         return fail(e.what());
     }

@@ -40,11 +40,12 @@ public:
     std::array<std::string, LayerCount> layers;
     std::vector<std::string> scenes; // the scenes the game ships
     std::string startScene;
-    float fixedDeltaTime = 0.02f;    // s
+    float fixedDeltaTime = 0.02f; // s
     bool queriesHitTriggers = true;
-    int asyncLoadFrames = 10;        // frames an asynchronous load takes before it can activate
+    int asyncLoadFrames = 10; // frames an asynchronous load takes before it can activate
     json::Json physics = json::Json::object();
     json::Json navigation = json::Json::object();
+    json::Json audio = json::Json::object(); // the mix's levels (see Audio)
 };
 
 } // namespace engine

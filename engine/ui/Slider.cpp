@@ -62,6 +62,11 @@ void Slider::SetNormalizedValue(float normalized) {
     SetValue(math::LerpUnclamped(minValue, maxValue, math::Clamp01(normalized)));
 }
 
+void Slider::Step(int steps) {
+    const float step = wholeNumbers ? 1.0f : (maxValue - minValue) * 0.1f;
+    SetValue(value + step * static_cast<float>(steps));
+}
+
 void Slider::OnPointerDown(const PointerEvent& event) {
     FollowPointer(event);
 }

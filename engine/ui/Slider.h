@@ -24,6 +24,9 @@ public:
     float GetNormalizedValue() const;
     void SetNormalizedValue(float normalized);
     float ClampValue(float v) const;
+    // Moves the value by `steps` steps (negative: down), as the pad does: one with whole numbers, else a
+    // tenth of the range.
+    void Step(int steps);
 
     // The player drags the value along the slider's width, left to right.
     void OnPointerDown(const PointerEvent& event) override;

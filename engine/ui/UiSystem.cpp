@@ -272,6 +272,7 @@ PointerOver UiSystem::PointerStateOf(const GameObject& object) const {
     note(mouse);
     for (const auto& [id, touch] : touches)
         note(touch);
+    if (over == PointerOver::None && navigation.Selected() == &object) over = PointerOver::Hovered;
     return over;
 }
 
@@ -319,6 +320,7 @@ void UiSystem::Release(PointerState& state, GameObject* current, PointerEvent& e
 void UiSystem::DispatchPointers(Input& input) {
     DispatchMouse(input);
     DispatchTouches(input);
+    navigation.Dispatch(world, *this, input.GetGamepad(), canvases);
 }
 
 void UiSystem::DispatchMouse(Input& input) {
@@ -411,6 +413,7 @@ void UiSystem::ReleaseAll() {
         if (state.down) Release(state, nullptr, event, false);
     }
     touches.clear();
+    navigation.Clear();
 }
 
 void UiSystem::ClickPath(std::string_view path) {

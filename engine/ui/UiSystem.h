@@ -13,6 +13,7 @@
 #include "engine/input/Devices.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/PadNavigation.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/RectTransform.h"
 
@@ -60,7 +61,8 @@ public:
     // Down, up and click on the handler of the active object at `path`; a warning when there is none.
     void ClickPath(std::string_view path);
     void Click(GameObject& object);
-    // Pressed when a pointer went down on the object and is still down; hovered when one is over it.
+    // Pressed when a pointer went down on the object and is still down; hovered when one is over it or
+    // the pad has it selected.
     PointerOver PointerStateOf(const GameObject& object) const;
 
     // ---- Layout ----
@@ -124,6 +126,7 @@ private:
     World& world;
     ScreenRayFunction screenRay;
     PointerState mouse;
+    PadNavigation navigation;
     std::map<int, PointerState> touches;
     std::vector<Canvas*> canvases;          // creation order
     std::vector<EventSystem*> eventSystems; // creation order

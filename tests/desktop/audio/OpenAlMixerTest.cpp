@@ -1,6 +1,12 @@
 #include "LoopbackFixture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sound_tests {
 namespace {
@@ -160,6 +166,90 @@ TEST_F(OpenAlMixerTest, OneShotsPastThePoolGiveUpTheOldest) {
         world.Step(Frame);
     }
     EXPECT_EQ(mixer->PooledVoices(), desktop::OpenAlMixer::MaxPooled);
+}
+
+TEST_F(OpenAlMixerTest, WhatStopsAtOnceFadesOutOverTwentyMilliseconds) {
+    // A stopped clip, a stopped one-shot and a source whose object is destroyed: each falls from full
+    // level to silence in 10 to 30 ms, never within a sample.
+    auto& tone = Clip("Tone", 2, 300);
+    const auto fallTime = [&](double from) {
+        constexpr double window = 0.001;
+        const double full = Rms(from + 0.1, from + 0.3);
+        double loudUntil = -1, silentFrom = -1;
+        for (double t = from + 0.3; t < Seconds() - window && silentFrom < 0; t += window) {
+            const double level = Rms(t, t + window);
+            if (level >= 0.9 * full) loudUntil = t + window;
+            if (level < 0.01 * full) silentFrom = t;
+        }
+        EXPECT_GT(full, 0.05);
+        return silentFrom - loudUntil;
+    };
+    const std::vector<std::function<void(AudioSource&)>> stops = {
+        [](AudioSource& s) { s.Stop(); },
+        [](AudioSource& s) { s.Stop(); },
+        [this](AudioSource& s) { world.Destroy(s.GetGameObject()); },
+    };
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double start = Seconds();
+        auto& source = Source("Cut" + std::to_string(i), tone);
+        if (i == 1)
+            source.PlayOneShot(&tone);
+        else
+            source.Play();
+        Run(0.5);
+        stops[i](source);
+        Run(0.2);
+        const double fall = fallTime(start);
+        EXPECT_GE(fall, 0.010);
+        EXPECT_LE(fall, 0.030);
+    }
+}
+
+TEST_F(OpenAlMixerTest, EachBusPlaysAtItsLevelUnderTheMaster) {
+    Audio().SetLevels(
+        nlohmann::ordered_json::parse(R"({"master": -6, "buses": {"Ambience": -6, "Threats": 6}})"));
+    auto& tone = Clip("Tone", 1);
+    const std::pair<AudioSource::Bus, double> cases[] = {
+        {AudioSource::Bus::Effects, 0.5}, {AudioSource::Bus::Ambience, 0.25}, {AudioSource::Bus::Threats, 1}};
+    double reference = 0;
+    for (const auto& [bus, expected] : cases) {
+        SCOPED_TRACE(AudioSource::BusNames[static_cast<std::size_t>(bus)]);
+        const double start = Seconds();
+        auto& source = Source("Bus", tone);
+        source.volume = 0.5f;
+        source.bus = bus;
+        source.Play();
+        Run(0.6);
+        source.Stop();
+        Run(0.1);
+        const double level = Rms(start + 0.2, start + 0.5);
+        if (reference == 0) reference = level / expected;
+        EXPECT_NEAR(level / reference, expected, expected * 0.02);
+    }
+}
+
+TEST_F(OpenAlMixerTest, ASourceHeardWhereItStartedStaysThereWhenItsObjectIsSentAway) {
+    // Both start on the listener's right and are sent to its left in the same moment.
+    auto& tone = Clip("Tone", 1);
+    const auto rightShare = [&](bool heardWhereStarted) {
+        const double start = Seconds();
+        auto& source = Source("Hit", tone, {3, 0, 0}, 1);
+        source.heardWhereStarted = heardWhereStarted;
+        source.Play();
+        source.GetGameObject().GetTransform().SetPosition({-3, 0, 0});
+        Run(0.5);
+        double left = 0, right = 0;
+        for (auto i = std::size_t((start + 0.1) * Rate); i < std::size_t((start + 0.4) * Rate); ++i) {
+            left += std::abs(double(Samples()[i * 2]));
+            right += std::abs(double(Samples()[i * 2 + 1]));
+        }
+        source.Stop();
+        Run(0.1);
+        return right / (left + right);
+    };
+    EXPECT_GT(rightShare(true), 0.66);
+    EXPECT_LT(rightShare(false), 0.33);
 }
 
 // One short session of a moving 3-D source and a one-shot.

@@ -10,6 +10,7 @@
 #include "engine/render/Volume.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -76,6 +77,27 @@ TEST_F(FrameBuilderTest, LightsCarryTypeColourTimesIntensityAndTheirCone) {
     EXPECT_NEAR(frame.lights[0].cosHalfAngle, std::cos(glm::radians(30.0f)), 1e-5f);
     EXPECT_NEAR(frame.lights[0].direction.y, -1, 1e-5f); // pitched down
     EXPECT_FLOAT_EQ(frame.lights[0].range, 7);
+}
+
+TEST_F(FrameBuilderTest, ALightsBounceBrightensTheAmbientAndTheFogOnlyWhileTheLightIsOn) {
+    world.Scenes().RegisterSceneText("Room", R"({"settings": {"fog": true, "fogColor": [0.01, 0.01, 0.01],
+        "ambientLight": [0.02, 0.02, 0.02]}, "objects": [
+        {"name": "Lamps", "children": [{"name": "Lamp", "components": [
+            {"component": "Light", "intensity": 2, "color": [1, 0.5, 0], "bounce": 0.1}]}]},
+        {"name": "Plain", "components": [{"component": "Light", "intensity": 3}]}]})");
+    ASSERT_TRUE(world.Scenes().LoadNow("Room"));
+    const auto near = [](Color a, Color b) {
+        return std::abs(a.r - b.r) < 1e-5f && std::abs(a.g - b.g) < 1e-5f && std::abs(a.b - b.b) < 1e-5f;
+    };
+    Frame frame = BuildFrame(world, 8, 8);
+    EXPECT_TRUE(near(frame.ambient, {0.22f, 0.12f, 0.02f, 1}));
+    EXPECT_TRUE(near(frame.fog.color, {0.21f, 0.11f, 0.01f, 1}));
+    EXPECT_TRUE(near(frame.clearColor, frame.fog.color));
+
+    world.Find("Lamps")->SetActive(false); // a power-out
+    frame = BuildFrame(world, 8, 8);
+    EXPECT_TRUE(near(frame.ambient, {0.02f, 0.02f, 0.02f, 1}));
+    EXPECT_TRUE(near(frame.clearColor, {0.01f, 0.01f, 0.01f, 1}));
 }
 
 TEST_F(FrameBuilderTest, VolumesBlendTheirOverridesByWeightInPriorityOrderWithoutCopyingProfiles) {
@@ -154,6 +176,78 @@ TEST_F(FrameBuilderTest, ScreenUiIsScaledFromTheScreenToTheOutputAndKeepsItsFill
     const auto& bar = frame.screenUi[0];
     EXPECT_EQ(bar.corners[0], Vec3(40, 20, 0));
     EXPECT_EQ(bar.corners[2], Vec3(140, 60, 0)); // half of 200 pixels wide
+}
+
+TEST_F(FrameBuilderTest, SlidersAndTogglesDrawTheirStateOverTheirPlate) {
+    world.App().screenWidth = 400;
+    world.App().screenHeight = 200;
+    const auto at = [](int x, int y, int w, int h) {
+        return std::string(
+                   R"({"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)") +
+               std::to_string(x) + ", " + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) +
+               ", " + std::to_string(h) + "]}";
+    };
+    Load(
+        R"([{"name": "Canvas", "components": [{"component": "RectTransform"}, {"component": "Canvas"}], "children": [
+        {"name": "Slider", "components": [)" +
+        at(0, 0, 200, 40) + R"(,
+            {"component": "Image", "color": [0.1, 0.1, 0.1, 1]},
+            {"component": "Slider", "minValue": 10, "maxValue": 20, "value": 12.5}]},
+        {"name": "Bar", "components": [)" +
+        at(0, 100, 200, 40) + R"(,
+            {"component": "Slider", "interactable": false, "value": 0}]},
+        {"name": "On", "components": [)" +
+        at(300, 0, 40, 40) + R"(,
+            {"component": "Image"}, {"component": "Toggle", "isOn": true}]},
+        {"name": "Off", "components": [)" +
+        at(300, 100, 40, 40) + R"(,
+            {"component": "Image"}, {"component": "Toggle", "isOn": false}]}]}])");
+    world.Step(1.0f / 64);
+    using Part = desktop::render::UiItem::Part;
+    std::vector<Part> parts;
+    for (const auto& item : BuildFrame(world, 400, 200).screenUi)
+        parts.push_back(item.part);
+    // The plate, then the track, the fill to the value and the handle; a bar that cannot be dragged at
+    // its minimum is a bare track; a toggle's mark is bright while on, dim while off.
+    EXPECT_EQ(parts, (std::vector<Part>{Part::Graphic, Part::SliderTrack, Part::SliderFill,
+                                        Part::SliderHandle, Part::SliderTrack, Part::Graphic,
+                                        Part::ToggleMark, Part::Graphic, Part::ToggleMark}));
+
+    const Frame frame = BuildFrame(world, 400, 200);
+    const auto& track = frame.screenUi[1];
+    const auto& fill = frame.screenUi[2];
+    const auto& handle = frame.screenUi[3];
+    // The track spans the slider; the handle, half as wide as the slider is high, is centred on the value.
+    EXPECT_FLOAT_EQ(handle.size.x, 20);
+    EXPECT_FLOAT_EQ(track.corners[0].x, 0);
+    EXPECT_FLOAT_EQ(track.corners[2].x, 200);
+    EXPECT_FLOAT_EQ(fill.corners[2].x, 200 * 0.25f);
+    EXPECT_FLOAT_EQ((handle.corners[0].x + handle.corners[2].x) / 2, fill.corners[2].x);
+    EXPECT_LT(track.size.y, handle.size.y);
+    const auto& mark = frame.screenUi[6];
+    EXPECT_EQ(mark.corners[0], Vec3(310, 10, 0));
+    EXPECT_EQ(mark.corners[2], Vec3(330, 30, 0));
+    EXPECT_GT(mark.color.r, frame.screenUi[8].color.r * 2);
+    // The bar that cannot be dragged is a gauge: its track keeps its colour, unfaded.
+    EXPECT_EQ(frame.screenUi[4].color, track.color);
+}
+
+TEST_F(FrameBuilderTest, TheLabelOfAControlThatCannotBeUsedFadesWithIt) {
+    Load(
+        R"([{"name": "Canvas", "components": [{"component": "RectTransform"}, {"component": "Canvas"}], "children": [
+        {"name": "Buy", "components": [{"component": "RectTransform", "sizeDelta": [200, 40]}, {"component": "Image"},
+            {"component": "Button", "interactable": false}],
+         "children": [{"name": "Label", "components": [{"component": "RectTransform", "sizeDelta": [200, 40]},
+            {"component": "Text", "text": "Sprint Shoes", "color": [1, 1, 1, 1]}]}]}]}])");
+    world.Step(1.0f / 64);
+    const auto label = [&] {
+        for (const auto& item : BuildFrame(world, 400, 200).screenUi)
+            if (item.text == "Sprint Shoes") return item.color.a;
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(label(), 0.5f);
+    world.Find("Canvas/Buy")->GetComponent<engine::Button>()->interactable = true;
+    EXPECT_FLOAT_EQ(label(), 1);
 }
 
 TEST(Meshes, EveryShapeHasClosedIndexedTrianglesWithUnitNormalsAndTheUsualSize) {

@@ -25,10 +25,11 @@ std::string Object(const std::string& name, const std::string& mesh, const std::
            material + R"("]}]})";
 }
 
-std::string PointLight(const std::string& position, float intensity = 1.5f, float range = 20) {
+std::string PointLight(const std::string& position, float intensity = 1.5f, float range = 20,
+                       float bounce = 0) {
     return R"({"name": "Light", "position": )" + position +
            R"(, "components": [{"component": "Light", "intensity": )" + std::to_string(intensity) +
-           R"(, "range": )" + std::to_string(range) + "}]}";
+           R"(, "range": )" + std::to_string(range) + R"(, "bounce": )" + std::to_string(bounce) + "}]}";
 }
 
 const std::string Dark = R"({"ambientLight": [0, 0, 0]})";
@@ -184,20 +185,28 @@ TEST_F(RenderTest, ColourAdjustmentsAndSplitToningMoveHueAndSaturation) {
     EXPECT_LT(Saturation(right(after)), Saturation(right(before)) * 0.6f);
 }
 
-TEST_F(RenderTest, APowerOutDropsTheMeanLuminanceToLessThanHalf) {
-    // The office's shape: its lights under one object that the power supply switches off.
+TEST_F(RenderTest, APowerOutDarkensTheRoomToAThirdButTheEyesStillGlow) {
+    // The office's shape: its lights under one object that the power supply switches off; what they send
+    // back off the room is the ambient light.
     Material("Wall", R"("color": [0.8, 0.8, 0.7])");
+    Material("Eyes", R"("color": [0, 0, 0], "emission": [1, 0.1, 0.1])");
     LoadScene("[" + CameraAt0 + "," + Object("Back", "Cube", "Wall", "[0, 0, 4]", "[20, 20, 1]") + "," +
                   Object("Floor", "Plane", "Wall", "[0, -1.5, 0]") + "," +
-                  R"({"name": "OfficeLights", "children": [)" + PointLight("[0, 1, 0]", 2, 12) + "," +
-                  PointLight("[-2, 0, 2]", 1, 6) + R"(]},
+                  Object("Eye", "Sphere", "Eyes", "[1, 0, 3]", "[0.6, 0.6, 0.6]") + "," +
+                  R"({"name": "OfficeLights", "children": [)" + PointLight("[0, 1, 0]", 2, 12, 0.1f) + "," +
+                  PointLight("[-2, 0, 2]", 1, 6, 0.1f) + R"(]},
                   {"name": "Power", "components": [{"component": "PowerManager", "Lights": "OfficeLights"}]}])",
               R"({"ambientLight": [0.05, 0.05, 0.06]})");
-    const float lit = MeanLuma(Render());
-    ASSERT_GT(lit, 0.2f);
+    const auto eye = [](const desktop::render::PixelImage& i) {
+        return PixelAt(i, Width / 2 + 13, Height / 2);
+    };
+    const auto lit = Render();
+    ASSERT_GT(MeanLuma(lit), 0.2f);
     world->Find("Power")->GetComponent<game::PowerManager>()->power = 0;
-    const float out = MeanLuma(Render());
-    EXPECT_LT(out, lit * 0.5f);
+    const auto out = Render();
+    EXPECT_LT(MeanLuma(out), MeanLuma(lit) / 3);
+    EXPECT_GT(eye(out).r, 0.8f);
+    EXPECT_LT(eye(out).g, 0.4f);
 }
 
 TEST_F(RenderTest, TheNightsColourMoodTurnsTheHueAsItsProfileSays) {

@@ -5,6 +5,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 
 using namespace rendertest;
@@ -50,6 +52,7 @@ TEST_F(RenderTest, ATextShowsGlyphPixelsInsideItsRectangleAndNoneOutside) {
 }
 
 TEST_F(RenderTest, ImagesFillFromTheLeftAndControlsTakeTheirHoverPressedAndDisabledTints) {
+    // A dark plate, as the scenes' buttons are: the pointer must change it visibly both ways.
     LoadScene(ScreenCanvas(R"({"name": "Bar", "components": [
         {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
          "anchoredPosition": [0, 0], "sizeDelta": [100, 20]},
@@ -57,27 +60,121 @@ TEST_F(RenderTest, ImagesFillFromTheLeftAndControlsTakeTheirHoverPressedAndDisab
         {"name": "Button", "components": [
         {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
          "anchoredPosition": [0, 60], "sizeDelta": [40, 40]},
-        {"component": "Image", "color": [1, 1, 1]}, {"component": "Button"}]})"));
+        {"component": "Image", "color": [0.3, 0.3, 0.32, 0.9]}, {"component": "Button"}]})"));
     auto image = Render();
     EXPECT_GT(PixelAt(image, 10, Height - 10).Luma(), 0.9f);
     EXPECT_LT(PixelAt(image, 70, Height - 10).Luma(), 0.05f);
-    const float usable = PixelAt(image, 20, Height - 80).Luma();
-    EXPECT_GT(usable, 0.9f);
+    const float usable = MeanColor(image, 5, Height - 95, 35, Height - 65).Luma();
+    EXPECT_GT(usable, 0.2f);
 
     // Over it, then pressed on it, then a control that cannot be used.
     engine::Input& input = world->GetSystem<engine::Input>();
     input.SetMousePresent(true);
     input.QueueMousePosition({20, 80});
-    const float hovered = PixelAt(Render(), 20, Height - 80).Luma();
+    const float hovered = MeanColor(Render(), 5, Height - 95, 35, Height - 65).Luma();
     input.QueueMouseButton(engine::MouseButton::Left, true);
-    const float pressed = PixelAt(Render(), 20, Height - 80).Luma();
+    const float pressed = MeanColor(Render(), 5, Height - 95, 35, Height - 65).Luma();
     input.QueueMouseButton(engine::MouseButton::Left, false);
     input.QueueMousePosition({150, 110});
+    const float left = MeanColor(Render(), 5, Height - 95, 35, Height - 65).Luma();
     world->Find("Canvas/Button")->GetComponent<engine::Button>()->interactable = false;
-    const float disabled = PixelAt(Render(), 20, Height - 80).Luma();
-    EXPECT_LT(hovered, usable);
-    EXPECT_LT(pressed, hovered * 0.9f);
+    const float disabled = MeanColor(Render(), 5, Height - 95, 35, Height - 65).Luma();
+    EXPECT_GT(hovered, usable * 1.15f);
+    EXPECT_LT(pressed, usable * 0.85f);
+    EXPECT_NEAR(left, usable, 0.01f);
     EXPECT_LT(disabled, usable * 0.6f);
+}
+
+TEST_F(RenderTest, ASliderShowsItsValueAsFillUpToAHandleAndATrackBeyond) {
+    // 140 x 20 pixels at (10, 50) from the bottom-left, on a black screen.
+    LoadScene(ScreenCanvas(R"({"name": "Slider", "components": [
+        {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [10, 50], "sizeDelta": [140, 20]},
+        {"component": "Slider", "minValue": 0, "maxValue": 10, "value": 2.5}]})"));
+    const int row = Height - 60; // the slider's middle row, from the top
+    const auto hueAt = [&](const desktop::render::PixelImage& image, int x) {
+        return PixelAt(image, x, row);
+    };
+    auto image = Render();
+    // The handle (light, neutral) sits a quarter of the way along: the fill (warm) before it, the track
+    // (grey) after it; above and below the track's thin band there is nothing but the handle.
+    const int handle = 10 + static_cast<int>(0.25f * 140);
+    EXPECT_GT(hueAt(image, handle).Luma(), 0.8f);
+    EXPECT_GT(Saturation(hueAt(image, 20)), 0.5f);
+    EXPECT_LT(Saturation(hueAt(image, 120)), 0.2f);
+    EXPECT_GT(hueAt(image, 120).Luma(), 0.2f);
+    EXPECT_LT(PixelAt(image, 120, Height - 54).Luma(), 0.05f);
+    EXPECT_GT(PixelAt(image, handle, Height - 54).Luma(), 0.8f);
+
+    // At three quarters the same column of the track is filled.
+    world->Find("Canvas/Slider")->GetComponent<engine::Slider>()->SetValue(7.5f);
+    image = Render();
+    EXPECT_GT(Saturation(hueAt(image, 100)), 0.5f);
+    EXPECT_LT(hueAt(image, handle).Luma(), 0.8f);
+}
+
+TEST_F(RenderTest, AToggleShowsABrightMarkWhileOnAndADimOneWhileOff) {
+    LoadScene(ScreenCanvas(R"({"name": "Toggle", "components": [
+        {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [60, 40], "sizeDelta": [40, 40]},
+        {"component": "Image", "color": [0.1, 0.1, 0.12, 0.45]}, {"component": "Toggle", "isOn": true}]})"));
+    const auto centre = [&] { return MeanColor(Render(), 75, Height - 65, 85, Height - 55).Luma(); };
+    const float on = centre();
+    world->Find("Canvas/Toggle")->GetComponent<engine::Toggle>()->SetIsOn(false);
+    const float off = centre();
+    EXPECT_GT(on, 0.8f);
+    EXPECT_LT(off, on * 0.4f);
+    EXPECT_GT(off, 0.1f); // the empty box still shows
+}
+
+TEST_F(RenderTest, TextSitsInItsRectangleByItsAlignment) {
+    // The middle of a short label's glyphs falls in the third of the rectangle its alignment names.
+    struct Case {
+        const char* alignment;
+        int column, row; // 0 left / top, 1 middle, 2 right / bottom
+    };
+    for (const Case& c : {Case{"UpperLeft", 0, 0}, Case{"UpperCenter", 1, 0}, Case{"UpperRight", 2, 0},
+                          Case{"MiddleLeft", 0, 1}, Case{"MiddleCenter", 1, 1}, Case{"MiddleRight", 2, 1},
+                          Case{"LowerLeft", 0, 2}, Case{"LowerCenter", 1, 2}, Case{"LowerRight", 2, 2}}) {
+        SCOPED_TRACE(c.alignment);
+        // 150 x 90 pixels at (5, 15) from the bottom-left: rows 15 to 105 from the top.
+        LoadScene(ScreenCanvas(std::string(R"({"name": "Label", "components": [
+            {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+             "anchoredPosition": [5, 15], "sizeDelta": [150, 90]},
+            {"component": "Text", "text": "Go", "fontSize": 16, "color": [1, 1, 1], "alignment": ")") +
+                               c.alignment + R"("}]})"));
+        const auto image = Render();
+        double sx = 0, sy = 0, n = 0;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                if (PixelAt(image, x, y).Luma() > 0.5f) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+        ASSERT_GT(n, 10);
+        EXPECT_EQ(static_cast<int>((sx / n - 5) / 50), c.column);
+        EXPECT_EQ(static_cast<int>((sy / n - 15) / 30), c.row);
+    }
+}
+
+TEST_F(RenderTest, EachLineOfACentredTextIsCentred) {
+    LoadScene(ScreenCanvas(R"({"name": "Label", "components": [
+        {"component": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [0, 20], "sizeDelta": [160, 80]},
+        {"component": "Text", "text": "A much longer line\nII", "fontSize": 16, "color": [1, 1, 1],
+         "alignment": "MiddleCenter"}]})"));
+    const auto image = Render();
+    // The short second line: the lower half of the rectangle's glyphs.
+    int lo = Width, hi = -1;
+    for (int y = Height - 60; y < Height - 20; ++y)
+        for (int x = 0; x < Width; ++x)
+            if (PixelAt(image, x, y).Luma() > 0.5f) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    ASSERT_GE(hi, lo);
+    EXPECT_NEAR((lo + hi) / 2.0, Width / 2.0, 3);
 }
 
 TEST_F(RenderTest, AWorldSpaceButtonIsDrawnWhereTheCrosshairRayHitsIt) {

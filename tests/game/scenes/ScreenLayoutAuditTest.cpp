@@ -121,6 +121,13 @@ bool IsBehindAPanel(const GameObject& control, const GameObject& frontHit) {
     return false;
 }
 
+// The nearest control at or above the object, or nullptr.
+const GameObject* ControlAbove(const GameObject& object) {
+    for (const engine::Transform* t = &object.GetTransform(); t; t = t->GetParent())
+        if (t->GetGameObject().GetComponent<engine::Selectable>()) return &t->GetGameObject();
+    return nullptr;
+}
+
 // Behind an open panel, by what the pointer meets at the element's centre.
 bool IsBehindAnyPanel(const GameObject& object, engine::World& world) {
     const auto* rect = object.GetComponent<RectTransform>();
@@ -145,40 +152,58 @@ class ScreenLayoutAudit : public ::testing::TestWithParam<const char*> {
 protected:
     // The scene as a player first meets it at each size, after a second of play; then, where the scene
     // has the settings panel, with the panel opened and with its help page opened, each by a mouse
-    // click on the drawn button.
+    // click on the drawn button. And once more as a person on a touch device meets it, after a first tap
+    // where no control is (the right half of the screen turns the view).
     template <class Check>
     void ForEachSize(Check check) {
-        for (const WindowSize size : Sizes) {
-            engine::LogCapture log;
-            engine::World world;
-            world.App().screenWidth = size.width;
-            world.App().screenHeight = size.height;
-            const engine::LoadStatus loaded = world.Scenes().LoadNow(GetParam());
-            ASSERT_TRUE(loaded) << loaded.message;
-            engine::InputScript script;
-            const auto play = [&](double seconds) {
-                for (double t = 0; t + 1e-9 < seconds; t += 1 / 60.0) {
-                    script.Apply(world);
-                    world.Step(1 / 60.f);
+        for (const WindowSize size : Sizes)
+            for (const bool touch : {false, true}) {
+                engine::LogCapture log;
+                engine::World world;
+                world.App().screenWidth = size.width;
+                world.App().screenHeight = size.height;
+                world.App().isMobilePlatform = touch;
+                const engine::LoadStatus loaded = world.Scenes().LoadNow(GetParam());
+                ASSERT_TRUE(loaded) << loaded.message;
+                engine::InputScript script;
+                const auto play = [&](double seconds) {
+                    for (double t = 0; t + 1e-9 < seconds; t += 1 / 60.0) {
+                        script.Apply(world);
+                        world.Step(1 / 60.f);
+                    }
+                };
+                play(1);
+                const std::string scene = world.Scenes().GetActiveSceneName();
+                if (touch) {
+                    const double now = world.Time().realtimeSinceStartup;
+                    const Vec2 at{size.width * 0.9f, size.height * 0.5f};
+                    std::ostringstream events;
+                    events << R"([{"t": )" << now << R"(, "device": "Touchscreen", "present": true},)"
+                           << R"({"t": )" << now << R"(, "touch": 0, "position": [)" << at.x << ", " << at.y
+                           << R"(], "phase": "Began"},)"
+                           << R"({"t": )" << now + 0.05 << R"(, "touch": 0, "position": [)" << at.x << ", "
+                           << at.y << R"(], "phase": "Ended"}])";
+                    ASSERT_TRUE(script.LoadText(events.str()).ok);
+                    play(0.5);
+                    check(world, size, Where(scene, size) + " by touch");
+                    continue;
                 }
-            };
-            play(1);
-            const std::string scene = world.Scenes().GetActiveSceneName();
-            check(world, size, Where(scene, size));
-            if (world.FindObjectsOfType<game::SettingsMenu>().empty()) continue;
-            for (const char* label : {"Settings", "How to play"}) {
-                const std::optional<Vec2> at = DrawnControlLabelled(world, label);
-                ASSERT_TRUE(at) << Where(scene, size) << ": no drawn \"" << label << "\" button";
-                const double now = world.Time().realtimeSinceStartup;
-                std::ostringstream events;
-                events << R"([{"t": )" << now << R"(, "device": "Mouse", "present": true},)"
-                       << R"({"t": )" << now << R"(, "mousePosition": [)" << at->x << ", " << at->y << "]},"
-                       << R"({"t": )" << now << R"(, "mouseClick": "Left"}])";
-                ASSERT_TRUE(script.LoadText(events.str()).ok);
-                play(0.5);
-                check(world, size, Where(scene, size) + " after \"" + label + "\"");
+                check(world, size, Where(scene, size));
+                if (world.FindObjectsOfType<game::SettingsMenu>().empty()) continue;
+                for (const char* label : {"Settings", "How to play"}) {
+                    const std::optional<Vec2> at = DrawnControlLabelled(world, label);
+                    ASSERT_TRUE(at) << Where(scene, size) << ": no drawn \"" << label << "\" button";
+                    const double now = world.Time().realtimeSinceStartup;
+                    std::ostringstream events;
+                    events << R"([{"t": )" << now << R"(, "device": "Mouse", "present": true},)"
+                           << R"({"t": )" << now << R"(, "mousePosition": [)" << at->x << ", " << at->y
+                           << "]},"
+                           << R"({"t": )" << now << R"(, "mouseClick": "Left"}])";
+                    ASSERT_TRUE(script.LoadText(events.str()).ok);
+                    play(0.5);
+                    check(world, size, Where(scene, size) + " after \"" + label + "\"");
+                }
             }
-        }
     }
 };
 
@@ -234,8 +259,9 @@ TEST_P(ScreenLayoutAudit, DrawnControlsDoNotOverlap) {
     });
 }
 
-// Labels do not cover one another (a label inside another's rectangle, as a caption on its button, is
-// one label's business).
+// Labels do not cover one another. The labels of one control (a name on the left of its plate, a price
+// on the right) are laid out by their alignment within it, so only labels of different controls, or
+// outside any, are compared.
 TEST_P(ScreenLayoutAudit, DrawnLabelsDoNotOverlap) {
     ForEachSize([](engine::World& world, WindowSize, const std::string& where) {
         std::vector<const engine::Text*> drawn;
@@ -248,6 +274,8 @@ TEST_P(ScreenLayoutAudit, DrawnLabelsDoNotOverlap) {
                 const RectTransform::Rect ra = a.GetComponent<RectTransform>()->GetWorldRect();
                 const RectTransform::Rect rb = b.GetComponent<RectTransform>()->GetWorldRect();
                 const Vec2 overlap = glm::min(ra.max, rb.max) - glm::max(ra.min, rb.min);
+                const GameObject* control = ControlAbove(a);
+                if (control && control == ControlAbove(b)) continue;
                 if (overlap.x > 1 && overlap.y > 1 && !IsBehindAnyPanel(a, world) &&
                     !IsBehindAnyPanel(b, world))
                     ADD_FAILURE() << where << ": " << PathOf(a) << " " << Show(ra) << " overlaps "
