@@ -186,6 +186,7 @@ TEST_F(WindowSessionTest, ARecordedWindowSessionReplaysHeadlessIntoTheSameRun) {
 }
 
 TEST_F(WindowSessionTest, TheFirstMousePositionIsMeasuredInTheWindowsSize) {
+    rendertest::KeepDriverLoaded(); // so that the leak checker can place what the GL driver keeps
     app::WindowOptions window;
     window.visible = false;
     window.paced = false;
