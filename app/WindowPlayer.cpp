@@ -4,7 +4,9 @@
 #include "desktop/GlContext.h"
 #include "desktop/audio/AudioOutput.h"
 #include "desktop/platform/DeviceBridge.h"
+#include "desktop/platform/DrawnCursor.h"
 #include "desktop/platform/InputFeed.h"
+#include "desktop/render/FrameBuilder.h"
 #include "desktop/render/SceneRenderer.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -39,10 +41,24 @@ public:
           step(static_cast<float>(play.step)), sound(options.sound && play.audioOut.empty()) {}
 
     bool Frame(engine::World& world, engine::InputScript& script) override {
-        if (options.beforeFrame) options.beforeFrame(frames);
-        if (!ReadEvents()) return false;
+        // While the window is away the game holds still (its clock, its input, its sound) and the frame
+        // waits; what the devices sent meanwhile is played in the frame that follows the return.
+        for (;;) {
+            if (options.beforeFrame) options.beforeFrame(shown);
+            ++shown;
+            if (!ReadEvents()) return false;
+            if (sound && !audioStarted) {
+                desktop::StartAudioDevice(world);
+                audioStarted = true;
+            }
+            desktop::PauseAudioDevice(world, !Playing());
+            if (Playing()) break;
+            Draw(world);
+            if (options.paced) std::this_thread::sleep_for(PausedFrame);
+            nextFrame = {};
+            resumed = true;
+        }
         if (frames == 0) {
-            if (sound) desktop::StartAudioDevice(world);
             startScene = world.Scenes().GetActiveSceneName();
             dataFolder = world.Data().Root().string();
         }
@@ -50,12 +66,10 @@ public:
         script.Apply(world);
         feed.Feed(world, bridge.TakeActions());
         world.Step(NextDelta(start));
-        const desktop::PixelSize size = context.DrawableSize();
-        renderer.Draw(world, size.width, size.height);
-        context.SwapBuffers();
+        Draw(world);
         engine::Application& app = world.App();
         bridge.ApplyRumble(world.GetSystem<engine::Input>());
-        bridge.ApplyCursor(app, context.Window());
+        bridge.ApplyCursor(app, world.GetSystem<engine::Input>(), context.Window());
         ApplyDisplay(app);
         Pace(app);
         ++frames;
@@ -63,32 +77,83 @@ public:
     }
 
     const desktop::InputFeed& Feed() const { return feed; }
+    // Frames the game played (not those it waited out while the window was away).
     std::uint64_t Frames() const { return frames; }
     // Where the run started, as a replay must start too.
     const std::string& StartScene() const { return startScene; }
     const std::string& DataFolder() const { return dataFolder; }
 
 private:
+    static constexpr std::chrono::milliseconds PausedFrame{50};
+
+    // The game plays while its window has the focus and is not minimised.
+    bool Playing() const { return focused && !minimised; }
+
     // False when the person closed the window.
     bool ReadEvents() {
-        if (frames == 0) ReadWindowSize(); // the first events' positions need it
+        // The size first: the first motion of the pointer is placed in a window of its real height.
+        UpdateWindowSize();
         bool close = false;
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_WINDOWEVENT) OnWindowEvent(event.window);
             close = bridge.Handle(event) || close;
-        ReadWindowSize();
+        }
+        UpdateWindowSize();
         return !close;
     }
 
-    void ReadWindowSize() {
+    void OnWindowEvent(const SDL_WindowEvent& window) {
+        switch (window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised = false;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void UpdateWindowSize() {
         int windowWidth = 0, windowHeight = 0;
         SDL_GetWindowSize(context.Window(), &windowWidth, &windowHeight);
         const desktop::PixelSize pixels = context.DrawableSize();
         bridge.SetWindowSize(windowWidth, windowHeight, pixels.width, pixels.height);
     }
 
+    void Draw(engine::World& world) {
+        const desktop::PixelSize size = context.DrawableSize();
+        if (!bridge.DrawsCursor()) {
+            renderer.Draw(world, size.width, size.height);
+        } else {
+            desktop::render::BuildFrame(world, size.width, size.height, frame);
+            const engine::Application& app = world.App();
+            const engine::Mouse* mouse = world.GetSystem<engine::Input>().GetMouse();
+            const float toFrame =
+                static_cast<float>(size.height) / static_cast<float>(std::max(1, app.screenHeight));
+            int windowWidth = 0, windowHeight = 0;
+            SDL_GetWindowSize(context.Window(), &windowWidth, &windowHeight);
+            const float density =
+                static_cast<float>(size.height) / static_cast<float>(std::max(1, windowHeight));
+            if (mouse) desktop::AddDrawnCursor(frame, mouse->position * toFrame, density);
+            renderer.Draw(frame);
+        }
+        context.SwapBuffers();
+    }
+
     float NextDelta(Clock::time_point start) {
-        if (options.fixedStep || frames == 0) {
+        if (options.fixedStep || frames == 0 || resumed) {
+            // Back from a pause: the time away is not played.
+            resumed = false;
             lastStart = start;
             return step;
         }
@@ -134,7 +199,13 @@ private:
     desktop::InputFeed feed;
     const float step;
     const bool sound;
-    std::uint64_t frames = 0;
+    std::uint64_t frames = 0; // played
+    std::uint64_t shown = 0;  // every frame of the window, played or waited out
+    bool audioStarted = false;
+    bool focused = true;
+    bool minimised = false;
+    bool resumed = false;
+    desktop::render::Frame frame; // kept, for its buffers
     Clock::time_point lastStart;
     Clock::time_point nextFrame;
     bool vsyncOn = true;

@@ -1,6 +1,7 @@
 // The window player: the game in a window drawn by the OpenGL renderer, for a person with keyboard and
 // mouse, a gamepad or a touchscreen (or for the demo script), with the headless player's log lines and
-// summary. Device events reach the engine exactly where an input script's do, so `record` writes an input
+// summary. The game holds still while the window has lost the focus or is minimised, and goes on when
+// it is back. Device events reach the engine exactly where an input script's do, so `record` writes an input
 // script that the headless player replays into the same run.
 #pragma once
 
@@ -23,7 +24,8 @@ struct WindowOptions {
     // The game's sound on the default output device (unless PlayOptions::audioOut records it instead).
     bool sound = true;
     // Tests: a hidden window, frames as fast as the machine goes, and a call before each frame's events
-    // are read (frame 0 is the first), to push SDL events.
+    // are read (frame 0 is the first; the frames waited out while the window is away count too), to push
+    // SDL events.
     bool visible = true;
     bool paced = true;
     std::function<void(std::uint64_t frame)> beforeFrame;

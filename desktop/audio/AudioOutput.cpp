@@ -59,6 +59,12 @@ const OpenAlMixer* FindMixer(const engine::World& world) {
     return audio ? dynamic_cast<const OpenAlMixer*>(audio->GetBackend()) : nullptr;
 }
 
+void PauseAudioDevice(engine::World& world, bool paused) {
+    const engine::Audio* audio = world.FindSystem<engine::Audio>();
+    if (auto* mixer = audio ? dynamic_cast<OpenAlMixer*>(audio->GetBackend()) : nullptr)
+        mixer->SetDevicePaused(paused);
+}
+
 std::string EncodeWav(const std::vector<std::int16_t>& samples, int channels, int sampleRate) {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::string out = WavHeader(dataBytes, channels, sampleRate);

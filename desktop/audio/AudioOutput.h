@@ -30,6 +30,8 @@ bool StartAudioRecording(engine::World& world, const std::filesystem::path& file
 
 // The world's OpenAL mixer, when one was started.
 const OpenAlMixer* FindMixer(const engine::World& world);
+// Silences the output device in place, or lets it go on; nothing without a device.
+void PauseAudioDevice(engine::World& world, bool paused);
 
 // A PCM WAV file of interleaved 16-bit samples.
 std::string EncodeWav(const std::vector<std::int16_t>& samples, int channels, int sampleRate);

@@ -330,4 +330,15 @@ void OpenAlMixer::StartVoice(const engine::AudioSource& source, const engine::Au
     pool.push_back(pooled);
 }
 
+void OpenAlMixer::SetDevicePaused(bool paused) {
+    if (loopback || paused == devicePaused) return;
+    // Without the extension the sound goes on; the game's state is held all the same.
+    if (!alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) return;
+    if (paused)
+        alcDevicePauseSOFT(device);
+    else
+        alcDeviceResumeSOFT(device);
+    devicePaused = paused;
+}
+
 } // namespace desktop

@@ -57,6 +57,10 @@ public:
     void StreamTo(std::unique_ptr<Sink> sink) { streamed = std::move(sink); }
     Sink* GetSink() const { return streamed.get(); }
     bool IsLoopback() const { return loopback; }
+    // The output device falls silent in place and later goes on where it stopped (the window lost focus).
+    // The loopback device, in step with the frames, needs none of it.
+    void SetDevicePaused(bool paused);
+    bool IsDevicePaused() const { return devicePaused; }
     // OpenAL sources in use for one-shots, for tests.
     std::size_t PooledVoices() const { return pool.size(); }
 
@@ -99,6 +103,7 @@ private:
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool loopback = false;
+    bool devicePaused = false;
     bool perSourceDistanceModel = false;
     engine::Audio::Listener listener;
     std::array<float, engine::AudioSource::BusCount> busGains{}; // as the audio service last said

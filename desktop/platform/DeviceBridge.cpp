@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -429,18 +430,29 @@ void DeviceBridge::ApplyRumble(engine::Input& input) {
     rumbledPad = pad->id;
 }
 
-void DeviceBridge::ApplyCursor(const engine::Application& app, SDL_Window* window) {
+void DeviceBridge::ApplyCursor(const engine::Application& app, engine::Input& input, SDL_Window* window) {
     const bool hidden = !app.cursorVisible;
-    // A hidden cursor kept in the window is a first-person view's: the motion must not stop at the edge.
-    const bool relative = app.cursorLock == engine::CursorLockMode::Locked ||
-                          (app.cursorLock == engine::CursorLockMode::Confined && hidden);
-    const bool grabbed = app.cursorLock != engine::CursorLockMode::None;
-    if (relative != (SDL_GetRelativeMouseMode() == SDL_TRUE))
-        SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
-    if (window && grabbed != (SDL_GetWindowMouseGrab(window) == SDL_TRUE))
-        SDL_SetWindowMouseGrab(window, grabbed ? SDL_TRUE : SDL_FALSE);
+    const bool held = app.cursorLock != engine::CursorLockMode::None;
+    const bool wasRelative = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    if (held != wasRelative) {
+        // Refused by a driver without it: the pointer then moves as the system moves it.
+        SDL_SetRelativeMouseMode(held ? SDL_TRUE : SDL_FALSE);
+        const engine::Mouse* mouse = input.GetMouse();
+        if (wasRelative && !held && mouse) WarpTo(window, mouse->position.x, mouse->position.y);
+    }
+    const bool relative = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    if (window && held != (SDL_GetWindowMouseGrab(window) == SDL_TRUE))
+        SDL_SetWindowMouseGrab(window, held ? SDL_TRUE : SDL_FALSE);
     const int shown = hidden ? SDL_DISABLE : SDL_ENABLE;
     if (SDL_ShowCursor(SDL_QUERY) != shown) SDL_ShowCursor(shown);
+    drawsCursor = relative && !hidden;
+}
+
+void DeviceBridge::WarpTo(SDL_Window* window, float screenX, float screenY) const {
+    if (!window || screenWidth < 1 || screenHeight < 1) return;
+    const float x = screenX / scaleX;
+    const float y = (static_cast<float>(screenHeight) - screenY) / scaleY;
+    SDL_WarpMouseInWindow(window, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
 } // namespace desktop

@@ -42,8 +42,15 @@ public:
     // ---- After the frame ----
     // Drives the current controller's motors from the engine's pad.
     void ApplyRumble(engine::Input& input);
-    // Relative mouse mode, the pointer kept in the window, and the cursor shown or hidden.
-    void ApplyCursor(const engine::Application& app, SDL_Window* window);
+    // While the game locks or confines the cursor, SDL's relative mode: the view turns by the mouse's motion
+    // alone, never stopped by the window's edge, and the engine keeps the pointer inside the window (see
+    // Input). The system cursor is hidden in that mode, so the game draws its own where the engine's pointer
+    // is (DrawsCursor). Leaving the mode puts the system cursor where the engine's pointer stands, so that
+    // the same place is pointed at either way. Without relative mode (a driver that has none) the pointer
+    // moves as the system moves it.
+    void ApplyCursor(const engine::Application& app, engine::Input& input, SDL_Window* window);
+    // The game must draw the cursor itself: relative mode is on and the game shows the cursor.
+    bool DrawsCursor() const { return drawsCursor; }
 
     // ---- Read back ----
     bool HasCurrentPad() const { return current >= 0; }
@@ -81,6 +88,7 @@ private:
     int FingerId(SDL_FingerID finger, bool began);
     float ToScreenX(float windowX) const;
     float ToScreenY(float windowY) const;
+    void WarpTo(SDL_Window* window, float screenX, float screenY) const;
 
     std::vector<Action> actions;
     std::vector<Pad> pads;       // in the order they were plugged in
@@ -100,6 +108,7 @@ private:
     float sentLow = 0, sentHigh = 0;
     std::uint32_t sentAt = 0;
     SDL_JoystickID rumbledPad = -1;
+    bool drawsCursor = false;
 };
 
 } // namespace desktop

@@ -212,6 +212,9 @@ struct UiWalk {
 
     void Walk(const GameObject& object) {
         if (!object.IsActiveInHierarchy()) return;
+        // A switched-off nested canvas hides its tree, as it does from the UI's rays.
+        if (const auto* nested = object.GetComponentOfExactType<Canvas>(); nested && !nested->IsEnabled())
+            return;
         const auto* rect = object.GetComponent<engine::RectTransform>();
         if (rect) {
             for (const auto& component : object.Components()) {

@@ -147,10 +147,19 @@ void Mouse::Move(Vec2 by) {
     by = FiniteVec(by);
     delta += by;
     position += by;
+    placed = true;
 }
 
 void Mouse::MoveTo(Vec2 to) {
-    Move(FiniteVec(to) - position);
+    if (!placed)
+        Place(to);
+    else
+        Move(FiniteVec(to) - position);
+}
+
+void Mouse::Place(Vec2 to) {
+    position = FiniteVec(to);
+    placed = true;
 }
 
 void Mouse::SetButton(MouseButton b, bool down) {

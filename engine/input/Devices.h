@@ -67,6 +67,8 @@ enum class MouseButton : std::uint8_t { Left, Right, Middle, Count };
 std::string_view MouseButtonName(MouseButton button);
 std::optional<MouseButton> MouseButtonFromName(std::string_view name);
 
+// The first position the mouse is given only says where it stands: it is no motion (the view of a game
+// that turns by the mouse must not jump when the window first sees the pointer).
 class Mouse {
 public:
     Vec2 position{0, 0}; // pixels from the bottom-left of the screen
@@ -82,12 +84,15 @@ public:
     void BeginFrame();
     void Move(Vec2 by);
     void MoveTo(Vec2 to);
+    // Puts the pointer at `to` with no motion (the cursor kept in the window, or at its centre).
+    void Place(Vec2 to);
     void Scroll(Vec2 by) { scroll += by; }
     void SetButton(MouseButton b, bool down);
     void Reset() { *this = Mouse(); }
 
 private:
     std::array<ButtonState, static_cast<std::size_t>(MouseButton::Count)> buttons{};
+    bool placed = false; // a position or a motion has been given
 };
 
 // ---- Gamepad ----

@@ -28,8 +28,39 @@ void Input::SetGamepadPresent(bool present) {
 }
 
 void Input::SetTouchscreenPresent(bool present) {
-    if (!present) touchscreen.Reset();
+    if (!present) {
+        touchscreen.Reset();
+        touchInUse = false;
+    } else if (!touchscreenPresent) {
+        // A phone's screen is its only control.
+        touchInUse = world.App().isMobilePlatform;
+        keyboardMouseSince = -1;
+    }
     touchscreenPresent = present;
+}
+
+// The motion counts in full; only the pointer stops, at the window's edge or at its centre.
+void Input::KeepCursorInWindow() {
+    const Application& app = world.App();
+    const Vec2 screen{static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
+    if (app.cursorLock == CursorLockMode::Locked)
+        mouse.Place(screen * 0.5f);
+    else if (app.cursorLock == CursorLockMode::Confined)
+        mouse.Place(glm::clamp(mouse.position, Vec2(0, 0), screen));
+}
+
+void Input::NoteTouch() {
+    touchInUse = true;
+    keyboardMouseSince = -1;
+}
+
+void Input::NoteKeyboardOrMouse() {
+    if (!touchInUse) return;
+    const double now = world.Time().realtimeSinceStartup;
+    if (keyboardMouseSince < 0)
+        keyboardMouseSince = now;
+    else if (now - keyboardMouseSince >= KeyboardMouseTakeover)
+        touchInUse = false;
 }
 
 void Input::QueueKey(Key key, bool down) {
@@ -75,6 +106,10 @@ void Input::BeginFrame() {
     events.swap(queued);
     for (const QueuedEvent& event : events)
         ApplyQueued(event);
+    if (IsTouchInUse() != reportedTouchInUse) {
+        reportedTouchInUse = IsTouchInUse();
+        onTouchInUseChanged.Invoke(reportedTouchInUse);
+    }
 
     // Pointer events after every device has its new state.
     std::vector<std::string> clicks;
@@ -91,15 +126,28 @@ void Input::ApplyQueued(const QueuedEvent& event) {
         [this](const auto& e) {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, KeyEvent>) {
-                if (keyboardPresent) keyboard.SetKey(e.key, e.down);
+                if (!keyboardPresent) return;
+                keyboard.SetKey(e.key, e.down);
+                if (e.down) NoteKeyboardOrMouse();
             } else if constexpr (std::is_same_v<E, MouseMoveEvent>) {
-                if (mousePresent) mouse.Move(e.delta);
+                if (!mousePresent) return;
+                mouse.Move(e.delta);
+                KeepCursorInWindow();
+                if (e.delta != Vec2(0, 0)) NoteKeyboardOrMouse();
             } else if constexpr (std::is_same_v<E, MousePositionEvent>) {
-                if (mousePresent) mouse.MoveTo(e.position);
+                if (!mousePresent) return;
+                const Vec2 before = mouse.position;
+                mouse.MoveTo(e.position);
+                KeepCursorInWindow();
+                if (mouse.position != before) NoteKeyboardOrMouse();
             } else if constexpr (std::is_same_v<E, MouseButtonEvent>) {
-                if (mousePresent) mouse.SetButton(e.button, e.down);
+                if (!mousePresent) return;
+                mouse.SetButton(e.button, e.down);
+                if (e.down) NoteKeyboardOrMouse();
             } else if constexpr (std::is_same_v<E, MouseScrollEvent>) {
-                if (mousePresent) mouse.Scroll(e.delta);
+                if (!mousePresent) return;
+                mouse.Scroll(e.delta);
+                if (e.delta != Vec2(0, 0)) NoteKeyboardOrMouse();
             } else if constexpr (std::is_same_v<E, PadButtonEvent>) {
                 if (gamepadPresent) gamepad.SetButton(e.button, e.down);
             } else if constexpr (std::is_same_v<E, StickEvent>) {
@@ -107,7 +155,10 @@ void Input::ApplyQueued(const QueuedEvent& event) {
             } else if constexpr (std::is_same_v<E, TriggerEvent>) {
                 if (gamepadPresent) gamepad.SetTrigger(e.side, e.value);
             } else if constexpr (std::is_same_v<E, TouchEvent>) {
-                if (touchscreenPresent) touchscreen.Apply(e.touchId, e.position, e.phase);
+                if (!touchscreenPresent) return;
+                touchscreen.Apply(e.touchId, e.position, e.phase);
+                const Touch* touch = touchscreen.FindTouch(e.touchId);
+                if (touch && touch->pressed) NoteTouch();
             } else if constexpr (std::is_same_v<E, ScreenEvent>) {
                 if (e.width >= 1 && e.height >= 1) {
                     world.App().screenWidth = e.width;

@@ -12,6 +12,7 @@
 // valid.
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/core/World.h"
 #include "engine/input/Devices.h"
 
@@ -37,8 +38,22 @@ public:
     void SetGamepadPresent(bool present);
     void SetTouchscreenPresent(bool present);
 
+    // ---- Touch in use ----
+    // Whether the person plays by touch, so that touch controls show only then: false while no touchscreen
+    // is present; true from the frame a touch begins (on a mobile platform, from the touchscreen's arrival);
+    // false again once the keyboard or mouse has been used for KeyboardMouseTakeover seconds (real time)
+    // with no touch in between, as on a hybrid device. A single stray key or nudge of the mouse does not
+    // count as a switch.
+    static constexpr double KeyboardMouseTakeover = 2; // s
+    bool IsTouchInUse() const { return touchscreenPresent && touchInUse; }
+    // Raised at the input step with the new value, before the pointer events, so that controls shown by
+    // a touch already take that touch.
+    EventOf<bool> onTouchInUseChanged;
+
     // ---- Driving (applied at the next frame's start, in the order queued) ----
     void QueueKey(Key key, bool down);
+    // Motion counts in full whatever the cursor does; while the application locks the cursor it stands at
+    // the window's centre, while it confines it the pointer stops at the window's edge.
     void QueueMouseMove(Vec2 delta);
     void QueueMousePosition(Vec2 position);
     void QueueMouseButton(MouseButton button, bool down);
@@ -100,6 +115,9 @@ private:
                      PadButtonEvent, StickEvent, TriggerEvent, TouchEvent, ScreenEvent>;
 
     void ApplyQueued(const QueuedEvent& event);
+    void KeepCursorInWindow();
+    void NoteTouch();
+    void NoteKeyboardOrMouse();
 
     World& world;
     Keyboard keyboard;
@@ -110,6 +128,9 @@ private:
     bool mousePresent = true;
     bool gamepadPresent = false;
     bool touchscreenPresent = false;
+    bool touchInUse = false;
+    bool reportedTouchInUse = false; // as last raised
+    double keyboardMouseSince = -1;  // real time of the first key or mouse use since the last touch; -1: none
     std::vector<QueuedEvent> queued;
     std::vector<std::string> queuedClicks;
 };

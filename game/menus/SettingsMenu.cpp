@@ -71,6 +71,7 @@ void SettingsMenu::OnDestroy() {
 void SettingsMenu::ToggleSettings() {
     const bool wasOpen = settingsPanel->IsActiveSelf();
     settingsPanel->SetActive(!wasOpen);
+    HoldGame(!wasOpen);
     StopPause();
     if (wasOpen)
         GetWorld().SetTimeScale(1);
@@ -80,6 +81,7 @@ void SettingsMenu::ToggleSettings() {
 
 void SettingsMenu::CloseSettings() {
     settingsPanel->SetActive(false);
+    HoldGame(false);
     StopPause();
     GetWorld().SetTimeScale(1);
 }
@@ -100,6 +102,21 @@ void SettingsMenu::LoadMainMenu() {
 
 void SettingsMenu::StopPause() {
     if (pauseRoutine) StopRoutine(pauseRoutine);
+}
+
+void SettingsMenu::HoldGame(bool held) {
+    if (player) player->inputPaused = held;
+    engine::Application& app = GetWorld().App();
+    if (held && !cursorFreed) {
+        heldLock = app.cursorLock;
+        heldVisible = app.cursorVisible;
+        app.cursorLock = engine::CursorLockMode::None;
+        app.cursorVisible = true;
+    } else if (!held && cursorFreed) {
+        app.cursorLock = heldLock;
+        app.cursorVisible = heldVisible;
+    }
+    cursorFreed = held;
 }
 
 engine::Routine SettingsMenu::PauseAfterDelay(float delay) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderPipelineAsset.h"
 #include "engine/render/Renderer.h"
@@ -98,6 +99,8 @@ private:
     void OnSceneLoaded();
     void StopPause();
     engine::Routine PauseAfterDelay(float delay);
+    // While the panel is open the devices are the panel's: the player stands still and the cursor is free.
+    void HoldGame(bool held);
 
     engine::Ref<engine::ColorAdjustments> _colorAdjustments;
     // Features of the run's one pipeline asset, which lives as long as the world.
@@ -107,6 +110,10 @@ private:
     // Each "UG" renderer with the enabled state it had when compatibility mode first hid it.
     std::vector<std::pair<engine::Ref<engine::Renderer>, bool>> _ugRendererStates;
     int sceneLoadedListener = 0;
+    // The cursor as it was before the panel freed it; given back when the panel closes.
+    bool cursorFreed = false;
+    engine::CursorLockMode heldLock = engine::CursorLockMode::None;
+    bool heldVisible = true;
 };
 
 } // namespace game

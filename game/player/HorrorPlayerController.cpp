@@ -116,7 +116,10 @@ void HorrorPlayerController::Update() {
         _lastControllerMode = controllerMode;
     }
     EnforceControllerUI();
-    GatherInput();
+    if (inputPaused)
+        DropInput();
+    else
+        GatherInput();
     HandleInteraction();
     HandleFlash();
     HandleGroundCheck();
@@ -185,6 +188,13 @@ void HorrorPlayerController::GatherInput() {
     // A broken device value must not poison the pose for good.
     if (!IsFinite(_moveInput)) _moveInput = {0, 0};
     if (!IsFinite(_lookInput)) _lookInput = {0, 0};
+}
+
+void HorrorPlayerController::DropInput() {
+    _moveInput = {0, 0};
+    _lookInput = {0, 0};
+    // A click of the on-screen controls that came in before this frame counts for nothing either.
+    _jumpPressed = _interactPressed = _flashPressed = _mobileJump = false;
 }
 
 void HorrorPlayerController::HandleTouchLook(engine::Touchscreen& touchscreen) {

@@ -77,6 +77,9 @@ public:
     // Locks (run-time; the last writer wins)
     bool lookLocked = false;
     bool movementLocked = false;
+    // Set while a menu over the game (the settings panel) has the devices: they then turn, move and press
+    // nothing here, and what they sent meanwhile is dropped. The body still falls.
+    bool inputPaused = false;
 
     // Operations
     void SetSensitivity(float value);
@@ -119,6 +122,7 @@ private:
     void ApplyControllerUI(bool on);
     void EnforceControllerUI();
     void GatherInput();
+    void DropInput();
     void HandleTouchLook(engine::Touchscreen& touchscreen);
     void HandleInteraction();
     engine::Vec2 CrosshairScreenPoint() const;

@@ -205,14 +205,23 @@ TEST_F(DeviceBridgeTest, RumbleDrivesTheCurrentPadsMotorsAndStopsWithThem) {
 TEST_F(DeviceBridgeTest, TheCursorFollowsTheGamesLockAndVisibility) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    engine::World world;
+    engine::Input& input = world.GetSystem<engine::Input>();
     engine::Application app;
     app.cursorLock = engine::CursorLockMode::Locked;
     app.cursorVisible = false;
-    bridge.ApplyCursor(app, nullptr);
+    bridge.ApplyCursor(app, input, nullptr);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_FALSE(bridge.DrawsCursor()) << "a hidden cursor is not drawn either";
+    // Confined and shown: relative motion where the driver has it, and then the game draws the pointer.
+    app.cursorLock = engine::CursorLockMode::Confined;
+    app.cursorVisible = true;
+    bridge.ApplyCursor(app, input, nullptr);
+    EXPECT_EQ(bridge.DrawsCursor(), SDL_GetRelativeMouseMode() == SDL_TRUE);
     app = engine::Application{};
-    bridge.ApplyCursor(app, nullptr);
+    bridge.ApplyCursor(app, input, nullptr);
     EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+    EXPECT_FALSE(bridge.DrawsCursor());
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

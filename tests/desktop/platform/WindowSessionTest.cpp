@@ -185,29 +185,6 @@ TEST_F(WindowSessionTest, ARecordedWindowSessionReplaysHeadlessIntoTheSameRun) {
     EXPECT_EQ(Files(root / "data"), windowFiles);
 }
 
-TEST_F(WindowSessionTest, TheFirstMousePositionIsMeasuredInTheWindowsSize) {
-    rendertest::KeepDriverLoaded(); // so that the leak checker can place what the GL driver keeps
-    app::WindowOptions window;
-    window.visible = false;
-    window.paced = false;
-    window.width = 320;
-    window.height = 180;
-    window.record = (root / "first.input").string();
-    window.beforeFrame = [](std::uint64_t frame) {
-        if (frame == 0) Push(desktop_test::Motion(160, 45, 0, 0));
-    };
-    play.seconds = 3 * static_cast<double>(static_cast<float>(Step));
-    int status = -1;
-    Printed([&] { return app::PlayInWindow(play, window); }, status);
-    ASSERT_EQ(status, 0);
-    const std::string recording = ReadFile(window.record);
-    const auto at = recording.find("\"mousePosition\"");
-    ASSERT_NE(at, std::string::npos) << recording;
-    // From the bottom left: 45 pixels down a 180-pixel window is 135 up.
-    const std::string position = recording.substr(at, recording.find(']', at) - at + 1);
-    EXPECT_EQ(position, R"("mousePosition":[160.0,135.0])");
-}
-
 TEST_F(WindowSessionTest, AWindowThatCannotOpenIsExitStatusTwoAndWritesNothing) {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     app::WindowOptions window;
@@ -243,6 +220,54 @@ TEST_F(WindowSessionTest, TheGamesQuitClosesTheWindowAfterTheFrame) {
     EXPECT_NE(printed.find("summary: scene NewMainMenu, 31 frames"), std::string::npos) << printed;
     EXPECT_NE(printed.find("summary: files"), std::string::npos)
         << "the orderly end, which writes the preferences";
+}
+
+} // namespace
+
+namespace {
+
+void PushWindowEvent(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = static_cast<Uint8>(id);
+    Push(e);
+}
+
+// Away from the window (focus lost, or minimised), the game holds still and goes on when the window is
+// back; the pointer first seen is placed in the window's real height.
+TEST_F(WindowSessionTest, TheGameHoldsWhileTheWindowIsAwayAndThePointerIsPlacedFromTheFirstFrame) {
+    rendertest::KeepDriverLoaded();
+    const fs::path recording = root / "away.input";
+    play.seconds = 60 * static_cast<double>(static_cast<float>(Step));
+    app::WindowOptions window;
+    window.width = 320;
+    window.height = 180;
+    window.visible = false;
+    window.paced = false;
+    window.fixedStep = true;
+    window.sound = false;
+    window.record = recording.string();
+    std::uint64_t shown = 0;
+    window.beforeFrame = [&shown](std::uint64_t frame) {
+        shown = frame + 1;
+        if (frame == 0) Push(desktop_test::Motion(100, 30));
+        if (frame == 10) PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        if (frame == 15) PushKey(SDL_SCANCODE_W, true); // sent while away: played on return
+        if (frame == 30) PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (frame == 40) PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        if (frame == 50) PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    };
+    int status = -1;
+    const std::string printed = Printed([&] { return app::PlayInWindow(play, window); }, status);
+    ASSERT_EQ(status, 0) << printed;
+    EXPECT_NE(printed.find("summary: scene Office, 60 frames"), std::string::npos) << printed;
+    EXPECT_EQ(shown, 60u + 20 + 10) << "twenty frames away unfocused and ten minimised";
+
+    const std::string script = ReadFile(recording);
+    EXPECT_NE(script.find("\"mousePosition\":[100.0,150.0]"), std::string::npos) << script;
+    // The key went down in the first frame played after the focus came back: frame 10 of the game.
+    EXPECT_NE(script.find("{\"t\":0.1666666"), std::string::npos) << script;
+    EXPECT_NE(script.find("\"key\":\"W\",\"down\":true"), std::string::npos) << script;
 }
 
 } // namespace

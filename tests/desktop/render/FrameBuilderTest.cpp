@@ -178,6 +178,18 @@ TEST_F(FrameBuilderTest, ScreenUiIsScaledFromTheScreenToTheOutputAndKeepsItsFill
     EXPECT_EQ(bar.corners[2], Vec3(140, 60, 0)); // half of 200 pixels wide
 }
 
+TEST_F(FrameBuilderTest, ASwitchedOffNestedCanvasHidesItsTreeAndTheRestOfItsCanvasStillDraws) {
+    Load(
+        R"([{"name": "Canvas", "components": [{"component": "RectTransform"}, {"component": "Canvas"}], "children": [
+        {"name": "Shown", "components": [{"component": "RectTransform"}, {"component": "Image"}]},
+        {"name": "Nested", "components": [{"component": "RectTransform"}, {"component": "Canvas"}], "children": [
+            {"name": "Inside", "components": [{"component": "RectTransform"}, {"component": "Image"}]}]}]}])");
+    world.Step(1.0f / 64);
+    EXPECT_EQ(BuildFrame(world, 64, 32).screenUi.size(), 2u);
+    world.Find("Canvas/Nested")->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(BuildFrame(world, 64, 32).screenUi.size(), 1u);
+}
+
 TEST_F(FrameBuilderTest, SlidersAndTogglesDrawTheirStateOverTheirPlate) {
     world.App().screenWidth = 400;
     world.App().screenHeight = 200;

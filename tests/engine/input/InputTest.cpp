@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +226,96 @@ TEST_F(InputTest, TouchMovedBeforeItBeganIsRefusedWithAWarning) {
     Frame();
     EXPECT_TRUE(input.GetTouchscreen()->touches.empty());
     EXPECT_EQ(log.Count("Input: touch 2 Moved while not down; ignored"), 1);
+}
+
+TEST_F(InputTest, TouchIsInUseFromTheFirstTouchUntilKeyboardOrMouseTakeOverForAWhile) {
+    const auto at = [&](double seconds) {
+        while (world.Time().realtimeSinceStartup + 1e-9 < seconds)
+            Frame();
+    };
+    input.QueueTouch(0, {10, 10}, TouchPhase::Began);
+    Frame();
+    EXPECT_FALSE(input.IsTouchInUse()) << "no touchscreen: its events are dropped";
+
+    input.SetTouchscreenPresent(true);
+    Frame();
+    EXPECT_FALSE(input.IsTouchInUse()) << "a touchscreen nobody touched";
+    input.QueueTouch(0, {10, 10}, TouchPhase::Began);
+    input.QueueTouch(0, {10, 10}, TouchPhase::Ended);
+    Frame();
+    EXPECT_TRUE(input.IsTouchInUse());
+
+    // Keyboard and mouse take over only when used for a while with no touch in between.
+    at(1);
+    input.QueueKey(Key::W, true);
+    Frame();
+    at(2.5);
+    input.QueueTouch(1, {10, 10}, TouchPhase::Began);
+    input.QueueTouch(1, {10, 10}, TouchPhase::Ended);
+    Frame();
+    at(3.5);
+    input.QueueMouseMove({4, 0});
+    Frame();
+    at(5.4);
+    input.QueueMousePosition(input.GetMouse()->position); // standing still is no use
+    input.QueueKey(Key::W, false);                        // nor is letting go
+    Frame();
+    EXPECT_TRUE(input.IsTouchInUse()) << "the touch at 2.5 s restarted the count";
+    input.QueueMouseButton(MouseButton::Left, true);
+    Frame();
+    EXPECT_TRUE(input.IsTouchInUse()) << "1.9 s of mouse use";
+    at(5.6);
+    input.QueueMouseScroll({0, 1});
+    Frame();
+    EXPECT_FALSE(input.IsTouchInUse()) << "2 s of keyboard and mouse use";
+
+    input.QueueTouch(2, {10, 10}, TouchPhase::Began);
+    Frame();
+    EXPECT_TRUE(input.IsTouchInUse()) << "a touch shows it again";
+    input.SetTouchscreenPresent(false);
+    EXPECT_FALSE(input.IsTouchInUse()) << "unplugged";
+    input.SetTouchscreenPresent(true);
+    EXPECT_FALSE(input.IsTouchInUse()) << "plugged back in, untouched";
+}
+
+TEST_F(InputTest, TheFirstPositionIsNoMotionAndAHeldCursorStopsWhileItsMotionCountsInFull) {
+    engine::Mouse& mouse = *input.GetMouse();
+    world.App().screenWidth = 400;
+    world.App().screenHeight = 200;
+    input.QueueMousePosition({300, 150});
+    Frame();
+    EXPECT_EQ(mouse.delta, Vec2(0, 0)) << "where the pointer first stands is no motion";
+    EXPECT_EQ(mouse.position, Vec2(300, 150));
+
+    struct Case {
+        const char* name;
+        engine::CursorLockMode lock;
+        Vec2 motion;
+        Vec2 position; // where the pointer stands after the motion, from (300, 150)
+    };
+    const Case cases[] = {
+        {"FreeFollowsTheMotion", engine::CursorLockMode::None, {500, -400}, {800, -250}},
+        {"ConfinedStopsAtTheEdge", engine::CursorLockMode::Confined, {500, -400}, {400, 0}},
+        {"ConfinedInsideMovesFreely", engine::CursorLockMode::Confined, {-100, 20}, {200, 170}},
+        {"LockedStandsAtTheCentre", engine::CursorLockMode::Locked, {500, -400}, {200, 100}},
+    };
+    for (const Case& c : cases) {
+        world.App().cursorLock = engine::CursorLockMode::None;
+        input.QueueMousePosition({300, 150});
+        Frame();
+        world.App().cursorLock = c.lock;
+        input.QueueMouseMove(c.motion * 0.5f);
+        input.QueueMouseMove(c.motion * 0.5f);
+        Frame();
+        EXPECT_EQ(mouse.delta, c.motion) << c.name << ": the motion counts in full";
+        EXPECT_EQ(mouse.position, c.position) << c.name;
+    }
+
+    input.SetMousePresent(false);
+    input.SetMousePresent(true);
+    world.App().cursorLock = engine::CursorLockMode::None;
+    input.QueueMousePosition({10, 10});
+    Frame();
+    EXPECT_EQ(input.GetMouse()->delta, Vec2(0, 0))
+        << "a mouse plugged in again starts where it is first seen";
 }

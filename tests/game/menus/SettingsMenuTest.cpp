@@ -1,5 +1,6 @@
 #include "MenusFixture.h"
 
+#include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -448,6 +449,27 @@ TEST_F(SettingsPauseTest, CloseSettingsOnAClosedPanelStillRunsTime) {
     world.SetTimeScale(0); // a start pause, say
     panel.menu->CloseSettings();
     EXPECT_EQ(world.GetTimeScale(), 1.0f);
+}
+
+TEST_F(SettingsPauseTest, TheOpenPanelHoldsThePlayersInputAndFreesTheCursorUntilItCloses) {
+    engine::Application& app = world.App();
+    app.cursorLock = engine::CursorLockMode::Confined;
+    app.cursorVisible = false;
+    panel.menu->CloseSettings(); // already closed: the cursor stays as the scene set it
+    EXPECT_EQ(app.cursorLock, engine::CursorLockMode::Confined);
+    EXPECT_FALSE(app.cursorVisible);
+
+    for (void (*close)(SettingsMenu&) :
+         {+[](SettingsMenu& m) { m.ToggleSettings(); }, +[](SettingsMenu& m) { m.CloseSettings(); }}) {
+        panel.menu->ToggleSettings();
+        EXPECT_TRUE(panel.player->inputPaused);
+        EXPECT_EQ(app.cursorLock, engine::CursorLockMode::None);
+        EXPECT_TRUE(app.cursorVisible);
+        close(*panel.menu);
+        EXPECT_FALSE(panel.player->inputPaused);
+        EXPECT_EQ(app.cursorLock, engine::CursorLockMode::Confined);
+        EXPECT_FALSE(app.cursorVisible);
+    }
 }
 
 TEST_F(SettingsPauseTest, HowToPlayLeavesThePauseAlone) {

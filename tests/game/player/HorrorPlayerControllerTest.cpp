@@ -125,10 +125,11 @@ TEST(HorrorPlayerControllerRules, TakeOffSpeedClimbsTheJumpHeight) {
 class HorrorPlayerControllerTest : public PlayerScene {
 protected:
     void SetUp() override { Open(); }
-    // Moves the mouse onto the on-screen joystick, `offset` pixels from its centre, and presses there.
+    // A finger comes down on the on-screen joystick, `offset` pixels from its centre (the touch controls
+    // show from that touch on).
     void PressJoystick(Vec2 offset) {
-        Input().QueueMousePosition(Vec2{300, 300} + offset);
-        Input().QueueMouseButton(engine::MouseButton::Left, true);
+        Input().SetTouchscreenPresent(true);
+        Input().QueueTouch(0, Vec2{300, 300} + offset, engine::TouchPhase::Began);
     }
     // The view turns once per frame by this many degrees (yaw), over `frames` frames.
     std::vector<float> YawSteps(int frames) {
