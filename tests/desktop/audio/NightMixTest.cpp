@@ -112,6 +112,16 @@ TEST(NightMix, TheDemoNightIsAtAGamesLoudnessWithEveryThreatClearOfTheBed) {
     ExpectAGamesMix(Record("Startup", app::DemoScript, app::DemoSeconds), "the demo night");
 }
 
+TEST(NightMix, EveryPlaceThePlayerReachesHasABedAndNoDeadSilence) {
+    // The basement opens on the phone, whose pause holds every other sound but the room's tone.
+    for (const char* scene : {"NewMainMenu", "Shop", "Story", "Extras", "Basement", "LivingRoom", "Trial"}) {
+        SCOPED_TRACE(scene);
+        const Recording recording = Record(scene, "", 8);
+        EXPECT_LE(LongestSilence(recording.sound.Slice(0.5, 8)), 0.5);
+        EXPECT_GT(IntegratedLoudness(recording.sound), -45);
+    }
+}
+
 TEST(NightMix, TheOfficeLeftToItselfIsTooAndNeverSilent) {
     ExpectAGamesMix(Record("Office", "demo/stand-still.input", 200), "the office standing still");
 }
