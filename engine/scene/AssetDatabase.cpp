@@ -89,7 +89,7 @@ Asset* AssetDatabase::LoadFromText(std::string name, std::string_view text, std:
         if (error) *error = label + ": " + std::move(why);
         return nullptr;
     };
-    auto parsed = json::Parse(text);
+    auto parsed = json::Parse(text, json::DuplicateKeys::Refused);
     if (!parsed.value || !parsed.value->is_object())
         return fail(parsed.error.empty() ? "not a JSON object" : parsed.error);
     const json::Json& root = *parsed.value;
@@ -128,7 +128,7 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view name, std::string* erro
     const auto file = world.ScenesRoot() / "templates" / (std::string(name) + ".json");
     auto text = ReadText(file);
     if (!text) return fail("no template named '" + std::string(name) + "' (" + file.string() + ")");
-    auto parsed = json::Parse(*text);
+    auto parsed = json::Parse(*text, json::DuplicateKeys::Refused);
     if (!parsed.value) return fail(file.string() + ": " + (parsed.empty ? "empty file" : parsed.error));
     loadingTemplates.emplace_back(name);
     SceneBuilder builder(world, file.string());

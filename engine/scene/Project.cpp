@@ -28,7 +28,7 @@ bool Project::Load(const std::filesystem::path& file) {
 }
 
 bool Project::LoadFromText(std::string_view text, std::string_view label) {
-    auto parsed = json::Parse(text);
+    auto parsed = json::Parse(text, json::DuplicateKeys::Refused);
     auto fail = [&](const std::string& why) {
         Log::Error("Project settings '" + std::string(label) + "': " + why + "; using the built-in settings");
         return false;

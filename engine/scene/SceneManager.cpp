@@ -68,7 +68,7 @@ LoadStatus SceneManager::LoadNow(std::string_view name) {
         return LoadStatus{false, message};
     };
     if (!text) return fail(error);
-    auto parsed = json::Parse(*text);
+    auto parsed = json::Parse(*text, json::DuplicateKeys::Refused);
     if (!parsed.value) return fail(label + ": " + (parsed.empty ? "empty file" : parsed.error));
     const json::Json& root = *parsed.value;
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
