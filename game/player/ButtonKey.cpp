@@ -6,14 +6,9 @@
 
 namespace game {
 
-void ButtonKey::OnEnable() {
-    _shownFrame = GetWorld().Time().frameCount;
-}
-
 void ButtonKey::Update() {
     const engine::Keyboard* keyboard = GetWorld().GetSystem<engine::Input>().GetKeyboard();
-    if (!keyboard || !keyboard->WasPressedThisFrame(key) || GetWorld().Time().frameCount == _shownFrame)
-        return;
+    if (!keyboard || !keyboard->WasPressedThisFrame(key)) return;
     // The settings panel pauses the player; a key must not work the controls under it.
     if (const auto* player = GetWorld().FindObjectOfType<HorrorPlayerController>();
         player && player->inputPaused)

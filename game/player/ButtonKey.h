@@ -6,8 +6,6 @@
 #include "engine/core/World.h"
 #include "engine/input/Devices.h"
 
-#include <cstdint>
-
 namespace game {
 
 class ButtonKey final : public engine::Behaviour {
@@ -17,13 +15,7 @@ public:
     static void Describe(engine::Fields<ButtonKey>& f);
 
 protected:
-    void OnEnable() override;
     void Update() override;
-
-private:
-    // A button that came on screen during this frame was not there when the key went down: two plates that
-    // swap places on one key (light and put out) must not both answer one press.
-    std::uint64_t _shownFrame = 0;
 };
 
 } // namespace game
