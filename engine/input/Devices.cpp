@@ -1,6 +1,7 @@
 #include "engine/input/Devices.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -82,6 +83,8 @@ std::string_view KeyName(Key key) {
 std::optional<Key> KeyFromName(std::string_view name) {
     return FromName<Key>(KeyNames, name);
 }
+// Scene data names a component's key field as the input scripts do.
+const bool keyNamesRegistered = RegisterEnum<Key>({KeyNames.begin(), KeyNames.end()});
 std::string_view MouseButtonName(MouseButton b) {
     return ToName(MouseButtonNames, b);
 }

@@ -36,16 +36,6 @@ protected:
         return {middle.x, middle.y};
     }
 
-    // How far the view must still turn to look at `target`: yaw and pitch in degrees (up is positive).
-    Vec2 TurnLeft(Vec3 target) {
-        constexpr float Degrees = 57.29578f;
-        const Vec3 to = target - Eye().GetPosition();
-        const Vec3 forward = Eye().Forward();
-        const float yaw = (std::atan2(to.x, to.z) - std::atan2(forward.x, forward.z)) * Degrees;
-        const float pitchTo = std::atan2(to.y, std::hypot(to.x, to.z)) * Degrees;
-        const float pitchNow = std::atan2(forward.y, std::hypot(forward.x, forward.z)) * Degrees;
-        return {std::remainder(yaw, 360.0f), pitchTo - pitchNow};
-    }
     // A person watching the crosshair close in on `target`, a frame at a time: mouse motion, or in
     // controller mode the right stick.
     void TurnTo(Vec3 target) {

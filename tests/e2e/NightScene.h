@@ -30,9 +30,9 @@ protected:
     game::HorrorPlayerController& Controller() {
         return *Object("Player").GetComponent<game::HorrorPlayerController>();
     }
-    // A child that may be switched off (a path search finds active objects only).
+    // A child of a root object, either of them switched on or off (a path search finds active objects only).
     engine::GameObject& Inner(const std::string& root, const std::string& path) {
-        engine::Transform* t = Object(root).GetTransform().Find(path);
+        engine::Transform* t = Root(root).GetTransform().Find(path);
         if (!t) throw std::runtime_error("no object at " + root + "/" + path);
         return t->GetGameObject();
     }
@@ -66,6 +66,29 @@ protected:
         Play(Step);
     }
     engine::Vec3 CameraForward() { return Object("Player/CameraRoot/Camera").GetTransform().Forward(); }
+    // How far the view must still turn to look at `target`: yaw and pitch in degrees (up is positive).
+    engine::Vec2 TurnLeft(engine::Vec3 target) {
+        constexpr float Degrees = 57.29578f;
+        const engine::Transform& eye = Object("Player/CameraRoot/Camera").GetTransform();
+        const engine::Vec3 to = target - eye.GetPosition();
+        const engine::Vec3 forward = eye.Forward();
+        const float yaw = (std::atan2(to.x, to.z) - std::atan2(forward.x, forward.z)) * Degrees;
+        const float pitchTo = std::atan2(to.y, std::hypot(to.x, to.z)) * Degrees;
+        const float pitchNow = std::atan2(forward.y, std::hypot(forward.x, forward.z)) * Degrees;
+        return {std::remainder(yaw, 360.0f), pitchTo - pitchNow};
+    }
+    // A person watching the crosshair close in on `target`, the mouse moved a few centimetres a frame.
+    void MouseTurnTo(engine::Vec3 target) {
+        for (int frame = 0; frame < 600; ++frame) {
+            const engine::Vec2 left = TurnLeft(target);
+            if (std::abs(left.x) < 0.3f && std::abs(left.y) < 0.3f) return;
+            Devices().QueueMouseMove(
+                glm::clamp(left / Controller().mouseSensitivity, engine::Vec2(-40), engine::Vec2(40)));
+            Play(Step);
+        }
+        ADD_FAILURE() << "the view never came round to (" << target.x << ", " << target.y << ", " << target.z
+                      << ")";
+    }
 
     // From the night's starting place the player walks off in sixteen directions, jumping every second,
     // with whatever kills switched off; every frame the body must stay inside `rooms`.

@@ -27,26 +27,6 @@ protected:
     }
 
     Vec3 At(const std::string& path) { return Object(path).GetTransform().GetPosition(); }
-    // The yaw and pitch, in degrees, that the view must still turn to look at `target` (up is positive).
-    Vec2 TurnLeft(Vec3 target) {
-        constexpr float Degrees = 57.29578f;
-        const Vec3 to = target - Object("Player/CameraRoot/Camera").GetTransform().GetPosition();
-        const Vec3 forward = CameraForward();
-        const float yaw = (std::atan2(to.x, to.z) - std::atan2(forward.x, forward.z)) * Degrees;
-        const float pitch = std::atan2(to.y, std::hypot(to.x, to.z)) -
-                            std::atan2(forward.y, std::hypot(forward.x, forward.z));
-        return {std::remainder(yaw, 360.0f), pitch * Degrees};
-    }
-    // The mouse moved a little each frame while the person watches the crosshair close in.
-    void MouseTurnTo(Vec3 target) {
-        for (int frame = 0; frame < 600; ++frame) {
-            const Vec2 left = TurnLeft(target);
-            if (std::abs(left.x) < 0.3f && std::abs(left.y) < 0.3f) return;
-            Devices().QueueMouseMove(glm::clamp(left / Controller().mouseSensitivity, Vec2(-40), Vec2(40)));
-            Play(Step);
-        }
-        ADD_FAILURE() << "the view never came round to the target";
-    }
     bool PanelOpen() {
         const auto* menu = Object("Settings").GetComponent<game::SettingsMenu>();
         return menu->settingsPanel && menu->settingsPanel->IsActiveSelf();

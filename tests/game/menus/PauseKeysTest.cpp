@@ -2,9 +2,9 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
-#include "game/menus/BackKey.h"
 #include "game/menus/PauseKey.h"
 #include "game/menus/SettingsMenu.h"
+#include "game/player/ButtonKey.h"
 
 namespace menus_test {
 namespace {
@@ -49,7 +49,7 @@ TEST_F(PauseKeysTest, APauseKeyWithoutASettingsPanelSaysSoOnce) {
 
 TEST_F(PauseKeysTest, OnlyEscapePressesTheBackButtonAndOnlyWhileItIsUsable) {
     auto& back = world.CreateObject("Back").AddComponent<engine::Button>();
-    back.GetGameObject().AddComponent<game::BackKey>();
+    back.GetGameObject().AddComponent<game::ButtonKey>();
     int presses = 0;
     back.onClick.AddListener([&presses] { ++presses; });
     Frames(1);
