@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/Rendering.h"
 #include "engine/render/Volume.h"
 #include "engine/scene/AssetDatabase.h"
