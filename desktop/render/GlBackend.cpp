@@ -133,7 +133,11 @@ bool GlBackend::BuildPrograms(std::string& error) {
     if (!occlusionProgram.id) return false;
     compositeProgram.id = Link(shaders::FullScreenVertex, shaders::CompositeFragment, error);
     if (!compositeProgram.id) return false;
+    ResolveUniforms();
+    return true;
+}
 
+void GlBackend::ResolveUniforms() {
     const auto in = [](const GlProgram& program) {
         return [id = program.Get()](const char* name) { return glGetUniformLocation(id, name); };
     };
@@ -182,7 +186,6 @@ bool GlBackend::BuildPrograms(std::string& error) {
                            .fullScreenPass = composite("uFullScreenPass"),
                            .time = composite("uTime"),
                            .viewport = composite("uViewport")};
-    return true;
 }
 
 bool GlBackend::Build(std::string& error) {

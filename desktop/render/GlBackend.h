@@ -101,6 +101,7 @@ private:
     GlBackend() = default;
     bool Build(std::string& error);
     bool BuildPrograms(std::string& error);
+    void ResolveUniforms();
     void EnsureTargets(const Frame& frame);
     void DrawScene(const Frame& frame, const Mat4& projection, TextRaster& text);
     void DrawOcclusion(const Mat4& projection);
