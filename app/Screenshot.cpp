@@ -113,7 +113,7 @@ int Screenshot(const ScreenshotOptions& options) {
             } while (elapsed + 1e-9 < options.seconds && !world.App().quitRequested);
             renderer->Draw(world, options.width, options.height);
             const desktop::render::PixelImage image =
-                desktop::render::ReadFramebuffer(options.width, options.height);
+                renderer->ReadFramebuffer(options.width, options.height);
             if (!desktop::render::WritePng(options.out, image, error)) {
                 std::fprintf(stderr, "afterhours: %s\n", error.c_str());
                 status = 2;

@@ -13,6 +13,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/render/Rendering.h"
 #include "engine/scene/SceneManager.h"
 
 #include <SDL.h>
@@ -135,6 +136,7 @@ private:
         if (!bridge.DrawsCursor()) {
             renderer.Draw(world, size.width, size.height);
         } else {
+            world.GetSystem<engine::Rendering>(); // made if missing, as the renderer's Draw does
             desktop::render::BuildFrame(world, size.width, size.height, frame);
             const engine::Application& app = world.App();
             const engine::Mouse* mouse = world.GetSystem<engine::Input>().GetMouse();

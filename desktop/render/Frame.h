@@ -4,8 +4,6 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/render/Light.h"
-#include "engine/render/Renderer.h"
 
 #include <cstdint>
 #include <string>
@@ -18,15 +16,25 @@ using engine::Mat4;
 using engine::Vec2;
 using engine::Vec3;
 
+// The built-in shapes the backend keeps on the GPU.
+enum class Mesh { None, Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+
+// The shaders compare a light's kind with these values (Shaders.cpp writes them into the GLSL).
+enum class LightKind { Point = 0, Spot = 1, Directional = 2 };
+
+// Where a text sits in its rectangle: how its lines line up, and where the block of lines stands.
+enum class HorizontalAlign { Left, Center, Right };
+enum class VerticalAlign { Top, Middle, Bottom };
+
 struct DrawItem {
-    engine::Renderer::Mesh mesh = engine::Renderer::Mesh::Cube;
+    Mesh mesh = Mesh::Cube;
     Mat4 model{1};
     Color color;
     Color emission{0, 0, 0, 1}; // added to the lit colour
 };
 
 struct LightItem {
-    engine::Light::Type type = engine::Light::Type::Point;
+    LightKind kind = LightKind::Point;
     Vec3 position{0, 0, 0};
     Vec3 direction{0, 0, 1}; // where it shines (spot and directional)
     Color color;             // times intensity
@@ -76,8 +84,9 @@ struct UiItem {
     float fill = 1; // share of the width drawn, from the left
     // Text
     std::string text;
-    float fontSize = 0;     // pixels
-    int alignment = 0;      // engine::Text::Alignment as an int
+    float fontSize = 0; // pixels
+    HorizontalAlign horizontal = HorizontalAlign::Left;
+    VerticalAlign vertical = VerticalAlign::Top;
     std::uintptr_t key = 0; // the text component, for the glyph cache
 };
 

@@ -3,6 +3,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Rendering.h"
 #include "engine/render/Volume.h"
 #include "engine/ui/Button.h"
@@ -39,7 +41,7 @@ void Blend(V& current, const engine::VolumeParameter<V>& parameter, float weight
         current += (parameter.value - current) * weight;
 }
 
-engine::Camera* ViewCamera(engine::World& world) {
+engine::Camera* ViewCamera(const engine::World& world) {
     if (engine::Camera* main = engine::Camera::Main(world)) return main;
     for (engine::Camera* camera : world.FindObjectsOfType<engine::Camera>())
         if (camera->IsEnabled()) return camera;
@@ -60,9 +62,52 @@ CameraView ViewOf(const engine::Camera& camera) {
     return view;
 }
 
+Mesh MeshOf(engine::Renderer::Mesh mesh) {
+    using Kind = engine::Renderer::Mesh;
+    switch (mesh) {
+    case Kind::Cube:
+        return Mesh::Cube;
+    case Kind::Sphere:
+        return Mesh::Sphere;
+    case Kind::Capsule:
+        return Mesh::Capsule;
+    case Kind::Cylinder:
+        return Mesh::Cylinder;
+    case Kind::Plane:
+        return Mesh::Plane;
+    case Kind::Quad:
+        return Mesh::Quad;
+    case Kind::None:
+        break;
+    }
+    return Mesh::None;
+}
+
+LightKind KindOf(engine::Light::Type type) {
+    switch (type) {
+    case engine::Light::Type::Spot:
+        return LightKind::Spot;
+    case engine::Light::Type::Directional:
+        return LightKind::Directional;
+    case engine::Light::Type::Point:
+        break;
+    }
+    return LightKind::Point;
+}
+
+// Columns of the text's alignment: left, centre, right; rows: upper, middle, lower.
+void AlignOf(engine::Text::Alignment alignment, UiItem& item) {
+    const int at = static_cast<int>(alignment);
+    constexpr HorizontalAlign Columns[] = {HorizontalAlign::Left, HorizontalAlign::Center,
+                                           HorizontalAlign::Right};
+    constexpr VerticalAlign Rows[] = {VerticalAlign::Top, VerticalAlign::Middle, VerticalAlign::Bottom};
+    item.horizontal = Columns[at % 3];
+    item.vertical = Rows[std::clamp(at / 3, 0, 2)];
+}
+
 DrawItem ItemOf(const engine::Renderer& renderer, const Mat4& model) {
     DrawItem item;
-    item.mesh = renderer.mesh;
+    item.mesh = MeshOf(renderer.mesh);
     item.model = model;
     if (const engine::Material* material = renderer.GetDrawnMaterial()) {
         item.color = material->color;
@@ -81,7 +126,7 @@ DrawItem ItemOf(const engine::Renderer& renderer, const Mat4& model) {
 
 LightItem LightOf(const engine::Light& light) {
     LightItem item;
-    item.type = light.type;
+    item.kind = KindOf(light.type);
     const engine::Transform& t = light.GetTransform();
     item.position = t.GetPosition();
     item.direction = t.Forward();
@@ -165,8 +210,7 @@ void ToggleParts(const engine::Toggle& toggle, const UiItem& whole, Color tint, 
 }
 
 struct UiWalk {
-    engine::World& world;
-    engine::UiSystem* ui;
+    const engine::UiSystem* ui;
     bool worldSpace;
     Vec2 scale;        // screen pixels to output pixels
     float canvasScale; // canvas units (font sizes) to screen pixels
@@ -233,7 +277,7 @@ struct UiWalk {
                     item.text = text->text;
                     item.fontSize =
                         std::max(1.0f, text->fontSize * (worldSpace ? 1.0f : canvasScale * scale.y));
-                    item.alignment = static_cast<int>(text->alignment);
+                    AlignOf(text->alignment, item);
                     item.part = UiItem::Part::Text;
                     item.key = reinterpret_cast<std::uintptr_t>(text);
                     Corners(*rect, item);
@@ -291,6 +335,34 @@ struct WorldWalk {
     }
 };
 
+// The application's screen size, in which the UI is laid out. Read through a component, as the engine's
+// own components read it: the world hands its application only to callers that may change it.
+Vec2 ScreenSize(const Canvas& canvas) {
+    const engine::Application& app = canvas.GetWorld().App();
+    return {static_cast<float>(std::max(1, app.screenWidth)),
+            static_cast<float>(std::max(1, app.screenHeight))};
+}
+
+// The scene's render settings and the pipeline's scale and features; the defaults when the world has
+// no rendering service (the frame never makes one).
+void ReadRendering(engine::Rendering* rendering, Frame& frame) {
+    const engine::RenderSettings settings = rendering ? rendering->Settings() : engine::RenderSettings{};
+    frame.renderScale =
+        rendering ? std::clamp(rendering->GetRenderScale(), engine::RenderPipelineAsset::MinRenderScale,
+                               engine::RenderPipelineAsset::MaxRenderScale)
+                  : 1.0f;
+    frame.ambientOcclusion = frame.fullScreenPass = false;
+    if (rendering) {
+        for (const engine::RendererFeature& feature : rendering->GetPipeline().features) {
+            if (!feature.active) continue;
+            if (feature.kind == "ScreenSpaceAmbientOcclusion") frame.ambientOcclusion = true;
+            if (feature.kind == "FullScreenPassRendererFeature") frame.fullScreenPass = true;
+        }
+    }
+    frame.ambient = settings.ambientLight;
+    frame.fog = {settings.fog, std::max(0.0f, settings.fogDensity), settings.fogColor};
+}
+
 } // namespace
 
 int Frame::SceneWidth() const {
@@ -300,7 +372,7 @@ int Frame::SceneHeight() const {
     return std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale)));
 }
 
-PostValues BlendVolumes(engine::World& world) {
+PostValues BlendVolumes(const engine::World& world) {
     PostValues post;
     std::vector<engine::Volume*> volumes = engine::Volume::AllActive(world);
     std::stable_sort(volumes.begin(), volumes.end(), [](const engine::Volume* a, const engine::Volume* b) {
@@ -328,13 +400,13 @@ PostValues BlendVolumes(engine::World& world) {
     return post;
 }
 
-Frame BuildFrame(engine::World& world, int width, int height) {
+Frame BuildFrame(const engine::World& world, int width, int height) {
     Frame frame;
     BuildFrame(world, width, height, frame);
     return frame;
 }
 
-void BuildFrame(engine::World& world, int width, int height, Frame& frame) {
+void BuildFrame(const engine::World& world, int width, int height, Frame& frame) {
     frame.width = std::max(1, width);
     frame.height = std::max(1, height);
     frame.items.clear();
@@ -343,18 +415,7 @@ void BuildFrame(engine::World& world, int width, int height, Frame& frame) {
     frame.screenUi.clear();
     frame.time = static_cast<float>(world.Time().realtimeSinceStartup);
 
-    engine::Rendering& rendering = world.GetSystem<engine::Rendering>();
-    const engine::RenderSettings& settings = rendering.Settings();
-    frame.renderScale = std::clamp(rendering.GetRenderScale(), engine::RenderPipelineAsset::MinRenderScale,
-                                   engine::RenderPipelineAsset::MaxRenderScale);
-    frame.ambientOcclusion = frame.fullScreenPass = false;
-    for (const engine::RendererFeature& feature : rendering.GetPipeline().features) {
-        if (!feature.active) continue;
-        if (feature.kind == "ScreenSpaceAmbientOcclusion") frame.ambientOcclusion = true;
-        if (feature.kind == "FullScreenPassRendererFeature") frame.fullScreenPass = true;
-    }
-    frame.ambient = settings.ambientLight;
-    frame.fog = {settings.fog, std::max(0.0f, settings.fogDensity), settings.fogColor};
+    ReadRendering(world.FindSystem<engine::Rendering>(), frame);
     frame.post = BlendVolumes(world);
     frame.camera = CameraView{};
     if (engine::Camera* camera = ViewCamera(world)) frame.camera = ViewOf(*camera);
@@ -363,20 +424,19 @@ void BuildFrame(engine::World& world, int width, int height, Frame& frame) {
     WorldWalk walk{frame, canvases};
     for (GameObject* root : world.RootObjects())
         walk.Walk(*root, Mat4(1));
-    frame.clearColor = settings.fog ? frame.fog.color : Color{0, 0, 0, 1};
+    frame.clearColor = frame.fog.on ? frame.fog.color : Color{0, 0, 0, 1};
 
     // Screen canvases draw in their order, a higher one on top; world canvases with the scene.
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    const engine::Application& app = world.App();
-    const Vec2 scale{static_cast<float>(frame.width) / static_cast<float>(std::max(1, app.screenWidth)),
-                     static_cast<float>(frame.height) / static_cast<float>(std::max(1, app.screenHeight))};
-    engine::UiSystem* ui = world.FindSystem<engine::UiSystem>();
+    const engine::UiSystem* ui = world.FindSystem<engine::UiSystem>();
     for (const Canvas* canvas : canvases) {
         const bool inWorld = canvas->renderMode == engine::RenderMode::WorldSpace;
         if (inWorld && (!frame.camera.present || SeenFromBehind(*canvas, frame.camera.position))) continue;
-        UiWalk uiWalk{
-            world, ui, inWorld, scale, canvas->GetScaleFactor(), inWorld ? frame.worldUi : frame.screenUi};
+        const Vec2 screen = ScreenSize(*canvas);
+        const Vec2 scale{static_cast<float>(frame.width) / screen.x,
+                         static_cast<float>(frame.height) / screen.y};
+        UiWalk uiWalk{ui, inWorld, scale, canvas->GetScaleFactor(), inWorld ? frame.worldUi : frame.screenUi};
         uiWalk.Walk(canvas->GetGameObject());
     }
 }

@@ -15,7 +15,6 @@
 namespace desktop::render {
 namespace {
 
-using Mesh = engine::Renderer::Mesh;
 constexpr std::array AllMeshes{Mesh::Cube,     Mesh::Sphere, Mesh::Capsule,
                                Mesh::Cylinder, Mesh::Plane,  Mesh::Quad};
 
@@ -30,56 +29,44 @@ Vec3 Rgb(Color c) {
     return {c.r, c.g, c.b};
 }
 
-unsigned Compile(unsigned kind, const char* source, std::string& error) {
-    const unsigned shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
+GlShader Compile(unsigned kind, const char* source, std::string& error) {
+    GlShader shader(glCreateShader(kind));
+    const std::string prelude = shaders::Prelude();
+    const char* parts[] = {prelude.c_str(), source};
+    glShaderSource(shader.Get(), 2, parts, nullptr);
+    glCompileShader(shader.Get());
     GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    glGetShaderiv(shader.Get(), GL_COMPILE_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glGetShaderInfoLog(shader.Get(), sizeof log, nullptr, log);
         error = std::string("a shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
+        return {};
     }
     return shader;
 }
 
-unsigned Link(const char* vertex, const char* fragment, std::string& error) {
-    const unsigned v = Compile(GL_VERTEX_SHADER, vertex, error);
-    if (!v) return 0;
-    const unsigned f = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    const unsigned program = glCreateProgram();
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glLinkProgram(program);
-    glDeleteShader(v);
-    glDeleteShader(f);
+GlProgram Link(const char* vertex, const char* fragment, std::string& error) {
+    const GlShader v = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!v) return {};
+    const GlShader f = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!f) return {};
+    GlProgram program(glCreateProgram());
+    glAttachShader(program.Get(), v.Get());
+    glAttachShader(program.Get(), f.Get());
+    glLinkProgram(program.Get());
     GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program.Get(), GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        glGetProgramInfoLog(program.Get(), sizeof log, nullptr, log);
         error = std::string("a shader program does not link: ") + log;
-        glDeleteProgram(program);
-        return 0;
+        return {};
     }
     return program;
 }
 
-void DeleteTarget(unsigned& fbo, unsigned& color, unsigned& depth) {
-    if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (color) glDeleteTextures(1, &color);
-    if (depth) glDeleteTextures(1, &depth);
-    fbo = color = depth = 0;
-}
-
-unsigned MakeTexture(GLint internal, int w, int h, GLenum format, GLenum type, GLint filter) {
+GlTexture MakeTexture(GLint internal, int w, int h, GLenum format, GLenum type, GLint filter) {
     unsigned texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -88,14 +75,42 @@ unsigned MakeTexture(GLint internal, int w, int h, GLenum format, GLenum type, G
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return texture;
+    return GlTexture(texture);
+}
+
+GlFramebuffer MakeFramebuffer() {
+    unsigned fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    return GlFramebuffer(fbo);
+}
+GlBuffer MakeBuffer() {
+    unsigned buffer = 0;
+    glGenBuffers(1, &buffer);
+    return GlBuffer(buffer);
+}
+GlVertexArray MakeVertexArray() {
+    unsigned vao = 0;
+    glGenVertexArrays(1, &vao);
+    return GlVertexArray(vao);
+}
+
+TextRaster::LineAlign LinesOf(HorizontalAlign align) {
+    switch (align) {
+    case HorizontalAlign::Center:
+        return TextRaster::LineAlign::Center;
+    case HorizontalAlign::Right:
+        return TextRaster::LineAlign::Right;
+    case HorizontalAlign::Left:
+        break;
+    }
+    return TextRaster::LineAlign::Left;
 }
 
 // How much a light reaches a point, to pick the strongest when an object has more around it than the
 // shader takes.
 float Reach(const LightItem& light, Vec3 at) {
     const float strength = light.color.r + light.color.g + light.color.b;
-    if (light.type == engine::Light::Type::Directional) return strength * 1e6f;
+    if (light.kind == LightKind::Directional) return strength * 1e6f;
     const float d = glm::length(light.position - at);
     const float x = std::max(0.0f, 1 - (d * d) / (light.range * light.range));
     return strength * x * x;
@@ -103,40 +118,90 @@ float Reach(const LightItem& light, Vec3 at) {
 
 } // namespace
 
-int GlBackend::Program::At(const char* name) {
-    if (auto found = locations.find(name); found != locations.end()) return found->second;
-    const int location = glGetUniformLocation(id, name);
-    locations.emplace(name, location);
-    return location;
-}
-
 std::unique_ptr<GlBackend> GlBackend::Create(std::string& error) {
     std::unique_ptr<GlBackend> backend(new GlBackend());
     if (!backend->Build(error)) return nullptr;
     return backend;
 }
 
-bool GlBackend::Build(std::string& error) {
+bool GlBackend::BuildPrograms(std::string& error) {
     sceneProgram.id = Link(shaders::SceneVertex, shaders::SceneFragment, error);
-    uiProgram.id = sceneProgram.id ? Link(shaders::UiVertex, shaders::UiFragment, error) : 0;
-    occlusionProgram.id =
-        uiProgram.id ? Link(shaders::FullScreenVertex, shaders::OcclusionFragment, error) : 0;
-    compositeProgram.id =
-        occlusionProgram.id ? Link(shaders::FullScreenVertex, shaders::CompositeFragment, error) : 0;
+    if (!sceneProgram.id) return false;
+    uiProgram.id = Link(shaders::UiVertex, shaders::UiFragment, error);
+    if (!uiProgram.id) return false;
+    occlusionProgram.id = Link(shaders::FullScreenVertex, shaders::OcclusionFragment, error);
+    if (!occlusionProgram.id) return false;
+    compositeProgram.id = Link(shaders::FullScreenVertex, shaders::CompositeFragment, error);
     if (!compositeProgram.id) return false;
+    ResolveUniforms();
+    return true;
+}
 
+void GlBackend::ResolveUniforms() {
+    const auto in = [](const GlProgram& program) {
+        return [id = program.Get()](const char* name) { return glGetUniformLocation(id, name); };
+    };
+    const auto scene = in(sceneProgram.id);
+    sceneProgram.at = {.viewProjection = scene("uViewProjection"),
+                       .camera = scene("uCamera"),
+                       .ambient = scene("uAmbient"),
+                       .fogDensity = scene("uFogDensity"),
+                       .fogColor = scene("uFogColor"),
+                       .model = scene("uModel"),
+                       .normalMatrix = scene("uNormalMatrix"),
+                       .color = scene("uColor"),
+                       .emission = scene("uEmission"),
+                       .lightCount = scene("uLightCount"),
+                       .lightType = scene("uLightType"),
+                       .lightPosition = scene("uLightPosition"),
+                       .lightDirection = scene("uLightDirection"),
+                       .lightColor = scene("uLightColor"),
+                       .lightRange = scene("uLightRange"),
+                       .lightCos = scene("uLightCos")};
+    const auto ui = in(uiProgram.id);
+    uiProgram.at = {.matrix = ui("uMatrix"),
+                    .texture = ui("uTexture"),
+                    .color = ui("uColor"),
+                    .textured = ui("uTextured")};
+    const auto occlusion = in(occlusionProgram.id);
+    occlusionProgram.at = {.depth = occlusion("uDepth"),
+                           .projection = occlusion("uProjection"),
+                           .inverseProjection = occlusion("uInverseProjection"),
+                           .texel = occlusion("uTexel"),
+                           .radius = occlusion("uRadius")};
+    const auto composite = in(compositeProgram.id);
+    compositeProgram.at = {.scene = composite("uScene"),
+                           .occlusion = composite("uOcclusion"),
+                           .occlusionOn = composite("uOcclusionOn"),
+                           .occlusionTexel = composite("uOcclusionTexel"),
+                           .exposure = composite("uExposure"),
+                           .contrast = composite("uContrast"),
+                           .filter = composite("uFilter"),
+                           .hueShift = composite("uHueShift"),
+                           .saturation = composite("uSaturation"),
+                           .splitToning = composite("uSplitToning"),
+                           .shadows = composite("uShadows"),
+                           .highlights = composite("uHighlights"),
+                           .balance = composite("uBalance"),
+                           .fullScreenPass = composite("uFullScreenPass"),
+                           .time = composite("uTime"),
+                           .viewport = composite("uViewport")};
+}
+
+bool GlBackend::Build(std::string& error) {
+    if (!BuildPrograms(error)) return false;
     for (Mesh kind : AllMeshes) {
         const MeshData data = MakeMesh(kind);
-        MeshBuffers& m = meshes[static_cast<int>(kind)];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        MeshBuffers& m = meshes[kind];
+        m.vao = MakeVertexArray();
+        glBindVertexArray(m.vao.Get());
+        m.vbo = MakeBuffer();
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo.Get());
         glBufferData(GL_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
                      data.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        m.ibo = MakeBuffer();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo.Get());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
@@ -147,16 +212,16 @@ bool GlBackend::Build(std::string& error) {
                               reinterpret_cast<void*>(offsetof(MeshData::Vertex, normal)));
         m.count = static_cast<int>(data.indices.size());
     }
-    glGenVertexArrays(1, &uiVao);
-    glBindVertexArray(uiVao);
-    glGenBuffers(1, &uiVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    uiVao = MakeVertexArray();
+    glBindVertexArray(uiVao.Get());
+    uiVbo = MakeBuffer();
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo.Get());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
-    glGenVertexArrays(1, &emptyVao);
+    emptyVao = MakeVertexArray();
     glBindVertexArray(0);
     if (glGetError() != GL_NO_ERROR) {
         error = "the renderer's buffers could not be made";
@@ -165,47 +230,32 @@ bool GlBackend::Build(std::string& error) {
     return true;
 }
 
-GlBackend::~GlBackend() {
-    for (auto& [kind, m] : meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
-    for (auto& [key, g] : glyphs)
-        glDeleteTextures(1, &g.texture);
-    if (uiVbo) glDeleteBuffers(1, &uiVbo);
-    if (uiVao) glDeleteVertexArrays(1, &uiVao);
-    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
-    DeleteTarget(scene.fbo, scene.color, scene.depth);
-    DeleteTarget(occlusion.fbo, occlusion.color, occlusion.depth);
-    for (Program* p : {&sceneProgram, &uiProgram, &occlusionProgram, &compositeProgram})
-        if (p->id) glDeleteProgram(p->id);
-}
+GlBackend::~GlBackend() = default;
 
 void GlBackend::EnsureTargets(const Frame& frame) {
     const int w = frame.SceneWidth(), h = frame.SceneHeight();
     if (scene.width != w || scene.height != h) {
-        DeleteTarget(scene.fbo, scene.color, scene.depth);
+        scene = Target{};
         scene.width = w;
         scene.height = h;
         scene.color = MakeTexture(GL_RGBA16F, w, h, GL_RGBA, GL_HALF_FLOAT, GL_LINEAR);
         scene.depth =
             MakeTexture(GL_DEPTH_COMPONENT24, w, h, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
-        glGenFramebuffers(1, &scene.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.color, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, scene.depth, 0);
+        scene.fbo = MakeFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo.Get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.color.Get(), 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, scene.depth.Get(), 0);
     }
     // Occlusion is worked out at half the scene's size: the composite's blur hides it.
     const int ow = std::max(1, w / 2), oh = std::max(1, h / 2);
     if (frame.ambientOcclusion && (occlusion.width != ow || occlusion.height != oh)) {
-        DeleteTarget(occlusion.fbo, occlusion.color, occlusion.depth);
+        occlusion = Target{};
         occlusion.width = ow;
         occlusion.height = oh;
         occlusion.color = MakeTexture(GL_R8, ow, oh, GL_RED, GL_UNSIGNED_BYTE, GL_LINEAR);
-        glGenFramebuffers(1, &occlusion.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, occlusion.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, occlusion.color, 0);
+        occlusion.fbo = MakeFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, occlusion.fbo.Get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, occlusion.color.Get(), 0);
     }
 }
 
@@ -227,11 +277,7 @@ void GlBackend::Draw(const Frame& frame, TextRaster& text) {
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     // Texts no longer drawn lose their glyphs.
-    std::erase_if(glyphs, [this](auto& entry) {
-        if (entry.second.lastFrame == frameNumber) return false;
-        glDeleteTextures(1, &entry.second.texture);
-        return true;
-    });
+    std::erase_if(glyphs, [this](const auto& entry) { return entry.second.lastFrame != frameNumber; });
 }
 
 void GlBackend::UploadLights(const Frame& frame, const DrawItem* item) {
@@ -254,24 +300,24 @@ void GlBackend::UploadLights(const Frame& frame, const DrawItem* item) {
     for (int i = 0; i < count; ++i) {
         const LightItem& l = frame.lights[static_cast<std::size_t>(lightOrder[static_cast<std::size_t>(i)])];
         const auto k = static_cast<std::size_t>(i);
-        type[k] = static_cast<int>(l.type);
+        type[k] = static_cast<int>(l.kind);
         position[k] = l.position;
         direction[k] = glm::normalize(l.direction);
         color[k] = Linear(l.color);
         range[k] = l.range;
         cosine[k] = l.cosHalfAngle;
     }
-    glUniform1i(sceneProgram.At("uLightCount"), count);
-    glUniform1iv(sceneProgram.At("uLightType"), count, type.data());
-    glUniform3fv(sceneProgram.At("uLightPosition"), count, glm::value_ptr(position[0]));
-    glUniform3fv(sceneProgram.At("uLightDirection"), count, glm::value_ptr(direction[0]));
-    glUniform3fv(sceneProgram.At("uLightColor"), count, glm::value_ptr(color[0]));
-    glUniform1fv(sceneProgram.At("uLightRange"), count, range.data());
-    glUniform1fv(sceneProgram.At("uLightCos"), count, cosine.data());
+    glUniform1i(sceneProgram.at.lightCount, count);
+    glUniform1iv(sceneProgram.at.lightType, count, type.data());
+    glUniform3fv(sceneProgram.at.lightPosition, count, glm::value_ptr(position[0]));
+    glUniform3fv(sceneProgram.at.lightDirection, count, glm::value_ptr(direction[0]));
+    glUniform3fv(sceneProgram.at.lightColor, count, glm::value_ptr(color[0]));
+    glUniform1fv(sceneProgram.at.lightRange, count, range.data());
+    glUniform1fv(sceneProgram.at.lightCos, count, cosine.data());
 }
 
 void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster& text) {
-    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo.Get());
     glViewport(0, 0, scene.width, scene.height);
     const Vec3 clear = Linear(frame.clearColor);
     glClearColor(clear.x, clear.y, clear.z, 1);
@@ -283,14 +329,14 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
     const Mat4 viewProjection = projection * frame.camera.view;
-    glUseProgram(sceneProgram.id);
-    glUniformMatrix4fv(sceneProgram.At("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(sceneProgram.At("uCamera"), 1, glm::value_ptr(frame.camera.position));
+    glUseProgram(sceneProgram.id.Get());
+    glUniformMatrix4fv(sceneProgram.at.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(sceneProgram.at.camera, 1, glm::value_ptr(frame.camera.position));
     const Vec3 ambient = Linear(frame.ambient);
-    glUniform3fv(sceneProgram.At("uAmbient"), 1, glm::value_ptr(ambient));
-    glUniform1f(sceneProgram.At("uFogDensity"), frame.fog.on ? frame.fog.density : 0.0f);
+    glUniform3fv(sceneProgram.at.ambient, 1, glm::value_ptr(ambient));
+    glUniform1f(sceneProgram.at.fogDensity, frame.fog.on ? frame.fog.density : 0.0f);
     const Vec3 fog = Linear(frame.fog.color);
-    glUniform3fv(sceneProgram.At("uFogColor"), 1, glm::value_ptr(fog));
+    glUniform3fv(sceneProgram.at.fogColor, 1, glm::value_ptr(fog));
     const bool perItemLights = frame.lights.size() > static_cast<std::size_t>(shaders::MaxLights);
     if (!perItemLights) UploadLights(frame, nullptr);
     // Nearest first, so that the depth test skips the shading of what is hidden (the software renderer
@@ -317,17 +363,17 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
         for (const int index : drawOrder) {
             const DrawItem& item = frame.items[static_cast<std::size_t>(index)];
             if ((item.color.a < 1) != seeThrough || item.color.a <= 0) continue;
-            const auto found = meshes.find(static_cast<int>(item.mesh));
+            const auto found = meshes.find(item.mesh);
             if (found == meshes.end()) continue;
             if (perItemLights) UploadLights(frame, &item);
             const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-            glUniformMatrix4fv(sceneProgram.At("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
-            glUniformMatrix3fv(sceneProgram.At("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            glUniformMatrix4fv(sceneProgram.at.model, 1, GL_FALSE, glm::value_ptr(item.model));
+            glUniformMatrix3fv(sceneProgram.at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
             const Vec3 color = Linear(item.color);
-            glUniform4f(sceneProgram.At("uColor"), color.x, color.y, color.z, item.color.a);
+            glUniform4f(sceneProgram.at.color, color.x, color.y, color.z, item.color.a);
             const Vec3 emission = Linear(item.emission);
-            glUniform3fv(sceneProgram.At("uEmission"), 1, glm::value_ptr(emission));
-            glBindVertexArray(found->second.vao);
+            glUniform3fv(sceneProgram.at.emission, 1, glm::value_ptr(emission));
+            glBindVertexArray(found->second.vao.Get());
             glDrawElements(GL_TRIANGLES, found->second.count, GL_UNSIGNED_INT, nullptr);
         }
     }
@@ -341,54 +387,53 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
 }
 
 void GlBackend::DrawOcclusion(const Mat4& projection) {
-    glBindFramebuffer(GL_FRAMEBUFFER, occlusion.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, occlusion.fbo.Get());
     glViewport(0, 0, occlusion.width, occlusion.height);
-    glUseProgram(occlusionProgram.id);
+    glUseProgram(occlusionProgram.id.Get());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene.depth);
-    glUniform1i(occlusionProgram.At("uDepth"), 0);
-    glUniformMatrix4fv(occlusionProgram.At("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    glBindTexture(GL_TEXTURE_2D, scene.depth.Get());
+    glUniform1i(occlusionProgram.at.depth, 0);
+    glUniformMatrix4fv(occlusionProgram.at.projection, 1, GL_FALSE, glm::value_ptr(projection));
     const Mat4 inverse = glm::inverse(projection);
-    glUniformMatrix4fv(occlusionProgram.At("uInverseProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
-    glUniform2f(occlusionProgram.At("uTexel"), 1.0f / static_cast<float>(scene.width),
+    glUniformMatrix4fv(occlusionProgram.at.inverseProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform2f(occlusionProgram.at.texel, 1.0f / static_cast<float>(scene.width),
                 1.0f / static_cast<float>(scene.height));
-    glUniform1f(occlusionProgram.At("uRadius"), 0.5f);
-    glBindVertexArray(emptyVao);
+    glUniform1f(occlusionProgram.at.radius, 0.5f);
+    glBindVertexArray(emptyVao.Get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void GlBackend::Composite(const Frame& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frame.width, frame.height);
-    glUseProgram(compositeProgram.id);
+    glUseProgram(compositeProgram.id.Get());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene.color);
-    glUniform1i(compositeProgram.At("uScene"), 0);
+    glBindTexture(GL_TEXTURE_2D, scene.color.Get());
+    glUniform1i(compositeProgram.at.scene, 0);
     const bool occlusionOn = frame.ambientOcclusion && frame.camera.present;
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, occlusionOn ? occlusion.color : 0);
-    glUniform1i(compositeProgram.At("uOcclusion"), 1);
-    glUniform1i(compositeProgram.At("uOcclusionOn"), occlusionOn ? 1 : 0);
-    glUniform2f(compositeProgram.At("uOcclusionTexel"),
-                0.5f / static_cast<float>(std::max(1, occlusion.width)),
+    glBindTexture(GL_TEXTURE_2D, occlusionOn ? occlusion.color.Get() : 0);
+    glUniform1i(compositeProgram.at.occlusion, 1);
+    glUniform1i(compositeProgram.at.occlusionOn, occlusionOn ? 1 : 0);
+    glUniform2f(compositeProgram.at.occlusionTexel, 0.5f / static_cast<float>(std::max(1, occlusion.width)),
                 0.5f / static_cast<float>(std::max(1, occlusion.height)));
     const PostValues& p = frame.post;
-    glUniform1f(compositeProgram.At("uExposure"), p.exposure);
-    glUniform1f(compositeProgram.At("uContrast"), std::clamp(p.contrast, -100.0f, 100.0f));
+    glUniform1f(compositeProgram.at.exposure, p.exposure);
+    glUniform1f(compositeProgram.at.contrast, std::clamp(p.contrast, -100.0f, 100.0f));
     const Vec3 filter = Rgb(p.colorFilter);
-    glUniform3fv(compositeProgram.At("uFilter"), 1, glm::value_ptr(filter));
-    glUniform1f(compositeProgram.At("uHueShift"), p.hueShift);
-    glUniform1f(compositeProgram.At("uSaturation"), std::clamp(p.saturation, -100.0f, 100.0f));
-    glUniform1i(compositeProgram.At("uSplitToning"), p.splitToning ? 1 : 0);
+    glUniform3fv(compositeProgram.at.filter, 1, glm::value_ptr(filter));
+    glUniform1f(compositeProgram.at.hueShift, p.hueShift);
+    glUniform1f(compositeProgram.at.saturation, std::clamp(p.saturation, -100.0f, 100.0f));
+    glUniform1i(compositeProgram.at.splitToning, p.splitToning ? 1 : 0);
     const Vec3 shadows = Rgb(p.shadows), highlights = Rgb(p.highlights);
-    glUniform3fv(compositeProgram.At("uShadows"), 1, glm::value_ptr(shadows));
-    glUniform3fv(compositeProgram.At("uHighlights"), 1, glm::value_ptr(highlights));
-    glUniform1f(compositeProgram.At("uBalance"), std::clamp(p.balance, -100.0f, 100.0f));
-    glUniform1i(compositeProgram.At("uFullScreenPass"), frame.fullScreenPass ? 1 : 0);
-    glUniform1f(compositeProgram.At("uTime"), frame.time);
-    glUniform4f(compositeProgram.At("uViewport"), 0, 0, static_cast<float>(frame.width),
+    glUniform3fv(compositeProgram.at.shadows, 1, glm::value_ptr(shadows));
+    glUniform3fv(compositeProgram.at.highlights, 1, glm::value_ptr(highlights));
+    glUniform1f(compositeProgram.at.balance, std::clamp(p.balance, -100.0f, 100.0f));
+    glUniform1i(compositeProgram.at.fullScreenPass, frame.fullScreenPass ? 1 : 0);
+    glUniform1f(compositeProgram.at.time, frame.time);
+    glUniform4f(compositeProgram.at.viewport, 0, 0, static_cast<float>(frame.width),
                 static_cast<float>(frame.height));
-    glBindVertexArray(emptyVao);
+    glBindVertexArray(emptyVao.Get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glActiveTexture(GL_TEXTURE0);
 }
@@ -396,19 +441,21 @@ void GlBackend::Composite(const Frame& frame) {
 GlBackend::Glyphs* GlBackend::GlyphsFor(const UiItem& item, int pixelSize, int wrap, TextRaster& text) {
     Glyphs& g = glyphs[item.key];
     g.lastFrame = frameNumber;
-    const int column = item.alignment % 3;
-    if (g.texture && g.text == item.text && g.pixelSize == pixelSize && g.wrap == wrap && g.column == column)
+    if (g.texture && g.text == item.text && g.pixelSize == pixelSize && g.wrap == wrap &&
+        g.lines == item.horizontal) {
+        ++glyphCounts.hits;
         return &g;
-    const GlyphImage image =
-        text.Render(item.text, pixelSize, wrap, static_cast<TextRaster::LineAlign>(column));
+    }
+    ++glyphCounts.rasterised;
+    const GlyphImage image = text.Render(item.text, pixelSize, wrap, LinesOf(item.horizontal));
     g.text = item.text;
     g.pixelSize = pixelSize;
     g.wrap = wrap;
-    g.column = column;
+    g.lines = item.horizontal;
     g.width = image.width;
     g.height = image.height;
     if (!g.texture) g.texture = MakeTexture(GL_R8, 1, 1, GL_RED, GL_UNSIGNED_BYTE, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, g.texture);
+    glBindTexture(GL_TEXTURE_2D, g.texture.Get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (image.width > 0 && image.height > 0)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.width, image.height, 0, GL_RED, GL_UNSIGNED_BYTE,
@@ -442,9 +489,12 @@ void GlBackend::DrawUi(const std::vector<UiItem>& items, const Mat4& matrix, boo
             if (!g) continue;
             const float w = static_cast<float>(g->width) * unitsPerPixel,
                         h = static_cast<float>(g->height) * unitsPerPixel;
-            const int column = item.alignment % 3, row = item.alignment / 3;
-            const float tx = column == 0 ? 0 : column == 1 ? (item.size.x - w) * 0.5f : item.size.x - w;
-            const float ty = row == 0 ? item.size.y - h : row == 1 ? (item.size.y - h) * 0.5f : 0;
+            const float tx = item.horizontal == HorizontalAlign::Left     ? 0
+                             : item.horizontal == HorizontalAlign::Center ? (item.size.x - w) * 0.5f
+                                                                          : item.size.x - w;
+            const float ty = item.vertical == VerticalAlign::Top      ? item.size.y - h
+                             : item.vertical == VerticalAlign::Middle ? (item.size.y - h) * 0.5f
+                                                                      : 0;
             // Clipped to the rectangle.
             x0 = std::max(0.0f, tx);
             x1 = std::min(item.size.x, tx + w);
@@ -455,7 +505,7 @@ void GlBackend::DrawUi(const std::vector<UiItem>& items, const Mat4& matrix, boo
             u1 = (x1 - tx) / w;
             v0 = (ty + h - y0) / h; // the glyph image's first row is its top
             v1 = (ty + h - y1) / h;
-            texture = g->texture;
+            texture = g->texture.Get();
         }
         const Vec3 a = at(x0, y0), b = at(x0, y1), c = at(x1, y1), d = at(x1, y0);
         const int first = static_cast<int>(uiVertices.size() / 5);
@@ -466,20 +516,36 @@ void GlBackend::DrawUi(const std::vector<UiItem>& items, const Mat4& matrix, boo
         uiDraws.push_back({first, texture, {color.x, color.y, color.z, item.color.a}});
     }
     if (uiDraws.empty()) return;
-    glUseProgram(uiProgram.id);
-    glUniformMatrix4fv(uiProgram.At("uMatrix"), 1, GL_FALSE, glm::value_ptr(matrix));
-    glUniform1i(uiProgram.At("uTexture"), 0);
+    glUseProgram(uiProgram.id.Get());
+    glUniformMatrix4fv(uiProgram.at.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+    glUniform1i(uiProgram.at.texture, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBindVertexArray(uiVao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo.Get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(float)),
                  uiVertices.data(), GL_STREAM_DRAW);
     for (const UiDraw& draw : uiDraws) {
         if (draw.texture) glBindTexture(GL_TEXTURE_2D, draw.texture);
-        glUniform4f(uiProgram.At("uColor"), draw.color.r, draw.color.g, draw.color.b, draw.color.a);
-        glUniform1i(uiProgram.At("uTextured"), draw.texture ? 1 : 0);
+        glUniform4f(uiProgram.at.color, draw.color.r, draw.color.g, draw.color.b, draw.color.a);
+        glUniform1i(uiProgram.at.textured, draw.texture ? 1 : 0);
         glDrawArrays(GL_TRIANGLES, draw.first, 6);
     }
+}
+
+PixelImage GlBackend::ReadFramebuffer(int width, int height) const {
+    PixelImage image;
+    image.width = std::max(0, width);
+    image.height = std::max(0, height);
+    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(image.height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    image.rgba.resize(bottomUp.size());
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(bottomUp.data() + static_cast<std::size_t>(image.height - 1 - y) * row, row,
+                    image.rgba.data() + static_cast<std::size_t>(y) * row);
+    return image;
 }
 
 } // namespace desktop::render

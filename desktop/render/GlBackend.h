@@ -1,9 +1,11 @@
 // The thin half of the renderer: draws a frame description with OpenGL 3.3 core into the current
-// context's default framebuffer. It knows nothing of components; its GPU copies are the built-in
-// meshes, the offscreen targets and one glyph texture per text, dropped when a frame no longer draws it.
+// context's default framebuffer, and reads its pixels back. It knows nothing of components; its GPU
+// copies are the built-in meshes, the offscreen targets and one glyph texture per text, dropped when a
+// frame no longer draws it.
 #pragma once
 
 #include "desktop/render/Frame.h"
+#include "desktop/render/GlNames.h"
 
 #include <cstdint>
 #include <map>
@@ -15,6 +17,20 @@ namespace desktop::render {
 
 class TextRaster;
 
+// The default framebuffer's pixels, RGBA, top row first.
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    // (0, 0) is the top-left pixel.
+    const std::uint8_t* At(int x, int y) const {
+        return rgba.data() +
+               (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                   4;
+    }
+};
+
 class GlBackend {
 public:
     // Needs a current 3.3 core context; nullptr with `error` when a program does not build.
@@ -24,38 +40,68 @@ public:
     GlBackend& operator=(const GlBackend&) = delete;
 
     void Draw(const Frame& frame, TextRaster& text);
+    // The default framebuffer's pixels, `width` x `height` from its bottom-left.
+    PixelImage ReadFramebuffer(int width, int height) const;
 
     // Sizes of the last frame's offscreen targets (render scale, occlusion), for tests.
     int SceneTargetWidth() const { return scene.width; }
     int SceneTargetHeight() const { return scene.height; }
     std::size_t GlyphTextureCount() const { return glyphs.size(); }
+    // How often a text's glyphs came from the cache, and how often they were rasterised, for tests.
+    struct GlyphCounts {
+        std::uint64_t hits = 0;
+        std::uint64_t rasterised = 0;
+    };
+    const GlyphCounts& GlyphCacheCounts() const { return glyphCounts; }
 
 private:
+    // Each program's uniform locations, looked up once when it is linked.
+    struct SceneUniforms {
+        int viewProjection, camera, ambient, fogDensity, fogColor;
+        int model, normalMatrix, color, emission;
+        int lightCount, lightType, lightPosition, lightDirection, lightColor, lightRange, lightCos;
+    };
+    struct UiUniforms {
+        int matrix, texture, color, textured;
+    };
+    struct OcclusionUniforms {
+        int depth, projection, inverseProjection, texel, radius;
+    };
+    struct CompositeUniforms {
+        int scene, occlusion, occlusionOn, occlusionTexel;
+        int exposure, contrast, filter, hueShift, saturation;
+        int splitToning, shadows, highlights, balance;
+        int fullScreenPass, time, viewport;
+    };
+    template <class Uniforms>
     struct Program {
-        unsigned id = 0;
-        std::map<std::string, int, std::less<>> locations;
-        int At(const char* name);
+        GlProgram id;
+        Uniforms at{};
     };
     struct MeshBuffers {
-        unsigned vao = 0, vbo = 0, ibo = 0;
+        GlVertexArray vao;
+        GlBuffer vbo, ibo;
         int count = 0;
     };
     struct Target {
-        unsigned fbo = 0, color = 0, depth = 0;
+        GlFramebuffer fbo;
+        GlTexture color, depth;
         int width = 0, height = 0;
     };
     struct Glyphs {
         std::string text;
         int pixelSize = 0;
         int wrap = 0;
-        int column = 0; // the alignment's column: how the lines sit
-        unsigned texture = 0;
+        HorizontalAlign lines = HorizontalAlign::Left; // how the lines sit against each other
+        GlTexture texture;
         int width = 0, height = 0;
         std::uint64_t lastFrame = 0;
     };
 
     GlBackend() = default;
     bool Build(std::string& error);
+    bool BuildPrograms(std::string& error);
+    void ResolveUniforms();
     void EnsureTargets(const Frame& frame);
     void DrawScene(const Frame& frame, const Mat4& projection, TextRaster& text);
     void DrawOcclusion(const Mat4& projection);
@@ -64,12 +110,17 @@ private:
     void UploadLights(const Frame& frame, const DrawItem* item);
     Glyphs* GlyphsFor(const UiItem& item, int pixelSize, int wrap, TextRaster& text);
 
-    Program sceneProgram, uiProgram, occlusionProgram, compositeProgram;
-    std::map<int, MeshBuffers> meshes; // by engine::Renderer::Mesh
-    unsigned emptyVao = 0;
-    unsigned uiVao = 0, uiVbo = 0;
+    Program<SceneUniforms> sceneProgram;
+    Program<UiUniforms> uiProgram;
+    Program<OcclusionUniforms> occlusionProgram;
+    Program<CompositeUniforms> compositeProgram;
+    std::map<Mesh, MeshBuffers> meshes;
+    GlVertexArray emptyVao;
+    GlVertexArray uiVao;
+    GlBuffer uiVbo;
     Target scene, occlusion;
     std::map<std::uintptr_t, Glyphs> glyphs;
+    GlyphCounts glyphCounts;
     std::uint64_t frameNumber = 0;
     // Buffers kept between frames
     struct UiDraw {

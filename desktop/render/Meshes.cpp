@@ -7,7 +7,6 @@ namespace desktop::render {
 namespace {
 
 using engine::Vec3;
-using Mesh = engine::Renderer::Mesh;
 
 constexpr int Segments = 24; // around the round shapes
 constexpr int Rings = 12;    // from pole to pole of a sphere

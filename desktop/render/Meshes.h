@@ -3,8 +3,7 @@
 // (along y), a 10 m plane facing +y and a 1 m quad facing -z (toward a camera looking along +z).
 #pragma once
 
-#include "engine/core/Math.h"
-#include "engine/render/Renderer.h"
+#include "desktop/render/Frame.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +20,6 @@ struct MeshData {
 };
 
 // Empty for Mesh::None.
-MeshData MakeMesh(engine::Renderer::Mesh mesh);
+MeshData MakeMesh(Mesh mesh);
 
 } // namespace desktop::render

@@ -3,8 +3,8 @@
 #include "desktop/render/FrameBuilder.h"
 #include "desktop/render/GlBackend.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/render/Rendering.h"
 
-#include <epoxy/gl.h>
 #include <png.h>
 
 #include <filesystem>
@@ -29,28 +29,15 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneRendererOptions&
 SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::Draw(engine::World& world, int width, int height) {
+    // The rendering service reads the scene's fog and ambient light when it is made: a scene that nothing
+    // asked for it yet gets it here, as the frame itself makes none.
+    world.GetSystem<engine::Rendering>();
     BuildFrame(world, width, height, frame);
     backend->Draw(frame, *text);
 }
 
 void SceneRenderer::Draw(const Frame& described) {
     backend->Draw(described, *text);
-}
-
-PixelImage ReadFramebuffer(int width, int height) {
-    PixelImage image;
-    image.width = std::max(0, width);
-    image.height = std::max(0, height);
-    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
-    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(image.height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    image.rgba.resize(bottomUp.size());
-    for (int y = 0; y < image.height; ++y)
-        std::copy_n(bottomUp.data() + static_cast<std::size_t>(image.height - 1 - y) * row, row,
-                    image.rgba.data() + static_cast<std::size_t>(y) * row);
-    return image;
 }
 
 bool WritePng(const std::string& path, const PixelImage& image, std::string& error) {

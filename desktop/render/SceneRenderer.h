@@ -1,22 +1,20 @@
 // Draws the engine's world as it stands after a frame: builds the frame description, then hands it to
-// the GL backend. Needs a current OpenGL 3.3 core context (GlContext). Changes no engine state.
+// the GL backend. Needs a current OpenGL 3.3 core context (GlContext). Changes no engine state, but
+// makes the rendering service when nothing has made it yet.
 #pragma once
 
 #include "desktop/render/Frame.h"
+#include "desktop/render/GlBackend.h"
 #include "desktop/render/TextRaster.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace engine {
 class World;
 }
 
 namespace desktop::render {
-
-class GlBackend;
 
 struct SceneRendererOptions {
     std::string fontFile = TextRaster::DefaultFont;
@@ -34,6 +32,10 @@ public:
     // Into the default framebuffer, `width` x `height` pixels.
     void Draw(engine::World& world, int width, int height);
     void Draw(const Frame& frame);
+    // The default framebuffer's pixels as the last draw left them.
+    PixelImage ReadFramebuffer(int width, int height) const {
+        return backend->ReadFramebuffer(width, height);
+    }
 
     // The last frame drawn, for tests.
     const Frame& LastFrame() const { return frame; }
@@ -47,21 +49,6 @@ private:
     Frame frame;
 };
 
-// The default framebuffer's pixels, RGBA, top row first.
-struct PixelImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-
-    // (0, 0) is the top-left pixel.
-    const std::uint8_t* At(int x, int y) const {
-        return rgba.data() +
-               (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
-                   4;
-    }
-};
-
-PixelImage ReadFramebuffer(int width, int height);
 // Written through a temporary file beside it and renamed over it; false with `error` otherwise.
 bool WritePng(const std::string& path, const PixelImage& image, std::string& error);
 

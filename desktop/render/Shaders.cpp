@@ -1,9 +1,20 @@
 #include "desktop/render/Shaders.h"
 
+#include "desktop/render/Frame.h"
+
 namespace desktop::render::shaders {
 
-const char* const SceneVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+std::string Prelude() {
+    const auto constant = [](const char* name, int value) {
+        return "const int " + std::string(name) + " = " + std::to_string(value) + ";\n";
+    };
+    return "#version 330 core\n" + constant("MaxLights", MaxLights) +
+           constant("LightPoint", static_cast<int>(LightKind::Point)) +
+           constant("LightSpot", static_cast<int>(LightKind::Spot)) +
+           constant("LightDirectional", static_cast<int>(LightKind::Directional));
+}
+
+const char* const SceneVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
@@ -18,16 +29,14 @@ void main() {
 }
 )";
 
-const char* const SceneFragment = R"(#version 330 core
-const int MaxLights = 16;
-in vec3 vWorld;
+const char* const SceneFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uAmbient;
 uniform vec3 uCamera;
 uniform int uLightCount;
-uniform int uLightType[MaxLights]; // 0 point, 1 spot, 2 directional
+uniform int uLightType[MaxLights];
 uniform vec3 uLightPosition[MaxLights];
 uniform vec3 uLightDirection[MaxLights];
 uniform vec3 uLightColor[MaxLights];
@@ -45,7 +54,7 @@ void main() {
     for (int i = 0; i < uLightCount; ++i) {
         vec3 l;
         float falloff = 1.0;
-        if (uLightType[i] == 2) {
+        if (uLightType[i] == LightDirectional) {
             l = -uLightDirection[i];
         } else {
             vec3 d = uLightPosition[i] - vWorld;
@@ -53,7 +62,7 @@ void main() {
             l = d / max(distance, 1e-4);
             float x = clamp(1.0 - (distance * distance) / (uLightRange[i] * uLightRange[i]), 0.0, 1.0);
             falloff = x * x;
-            if (uLightType[i] == 1) {
+            if (uLightType[i] == LightSpot) {
                 float c = dot(-l, uLightDirection[i]);
                 falloff *= smoothstep(uLightCos[i], mix(uLightCos[i], 1.0, 0.25), c);
             }
@@ -66,8 +75,7 @@ void main() {
 }
 )";
 
-const char* const UiVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const UiVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 uniform mat4 uMatrix;
 out vec2 vUv;
@@ -77,8 +85,7 @@ void main() {
 }
 )";
 
-const char* const UiFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const UiFragment = R"(in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform int uTextured;
@@ -90,8 +97,7 @@ void main() {
 }
 )";
 
-const char* const FullScreenVertex = R"(#version 330 core
-out vec2 vUv;
+const char* const FullScreenVertex = R"(out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = p;
@@ -99,8 +105,7 @@ void main() {
 }
 )";
 
-const char* const OcclusionFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const OcclusionFragment = R"(in vec2 vUv;
 uniform sampler2D uDepth;
 uniform mat4 uProjection;
 uniform mat4 uInverseProjection;
@@ -146,8 +151,7 @@ void main() {
 }
 )";
 
-const char* const CompositeFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const CompositeFragment = R"(in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uOcclusion;
 uniform int uOcclusionOn;

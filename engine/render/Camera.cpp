@@ -18,7 +18,7 @@ void Camera::Describe(Fields<Camera>& f) {
 Camera::~Camera() = default;
 const bool cameraRegistered = RegisterComponent<Camera>("Camera");
 
-Camera* Camera::Main(World& world) {
+Camera* Camera::Main(const World& world) {
     for (Camera* camera : world.FindObjectsOfType<Camera>())
         if (camera->IsEnabled() && camera->GetGameObject().CompareTag(MainCameraTag)) return camera;
     return nullptr;

@@ -23,7 +23,7 @@ public:
 
     // The first enabled camera, in creation order, on an active object tagged "MainCamera"; nullptr when
     // there is none.
-    static Camera* Main(World& world);
+    static Camera* Main(const World& world);
 
     // Screen size from the application's display flags.
     int PixelWidth() const;

@@ -33,7 +33,7 @@ Volume* Volume::FirstActive(World& world) {
     return nullptr;
 }
 
-std::vector<Volume*> Volume::AllActive(World& world) {
+std::vector<Volume*> Volume::AllActive(const World& world) {
     std::vector<Volume*> found = world.FindObjectsOfType<Volume>();
     std::erase_if(found, [](Volume* v) { return !v->IsEnabled(); });
     return found;

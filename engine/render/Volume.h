@@ -30,7 +30,7 @@ public:
 
     // Enabled volumes on active objects, in scene order.
     static Volume* FirstActive(World& world);
-    static std::vector<Volume*> AllActive(World& world);
+    static std::vector<Volume*> AllActive(const World& world);
 
     ~Volume() override;
     static void Describe(Fields<Volume>& f);

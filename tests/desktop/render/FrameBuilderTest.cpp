@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using namespace engine;
 using desktop::render::BuildFrame;
@@ -29,6 +30,9 @@ namespace {
 // No GL at all: the walk from the engine's state into a frame description.
 struct FrameBuilderTest : ::testing::Test {
     World world;
+
+    // The game's components make the rendering service; the frame only reads it.
+    FrameBuilderTest() { world.GetSystem<Rendering>(); }
 
     void Load(const std::string& objects) {
         world.Scenes().RegisterSceneText("Frame", R"({"objects": )" + objects + "}");
@@ -53,7 +57,7 @@ TEST_F(FrameBuilderTest, VisibleRenderersWithAMeshAreDrawnAndNoMaterialCopyIsMad
     auto* shown = world.Find("Shown")->GetComponent<Renderer>();
     Frame frame = BuildFrame(world, 64, 32);
     ASSERT_EQ(frame.items.size(), 2u);
-    EXPECT_EQ(frame.items[0].mesh, Renderer::Mesh::Cube);
+    EXPECT_EQ(frame.items[0].mesh, desktop::render::Mesh::Cube);
     EXPECT_EQ(frame.items[0].color, (Color{1, 0, 0, 1}));
     EXPECT_EQ(Vec3(frame.items[0].model[3]), Vec3(1, 2, 3));
     EXPECT_EQ(Vec3(frame.items[1].model[3]), Vec3(12, 0, 0)); // the parent's scale carries the child
@@ -72,7 +76,7 @@ TEST_F(FrameBuilderTest, LightsCarryTypeColourTimesIntensityAndTheirCone) {
         {"name": "Off", "components": [{"component": "Light", "enabled": false}]}])");
     const Frame frame = BuildFrame(world, 64, 32);
     ASSERT_EQ(frame.lights.size(), 1u);
-    EXPECT_EQ(frame.lights[0].type, Light::Type::Spot);
+    EXPECT_EQ(frame.lights[0].kind, desktop::render::LightKind::Spot);
     EXPECT_EQ(frame.lights[0].color, (Color{2, 1, 0, 1}));
     EXPECT_NEAR(frame.lights[0].cosHalfAngle, std::cos(glm::radians(30.0f)), 1e-5f);
     EXPECT_NEAR(frame.lights[0].direction.y, -1, 1e-5f); // pitched down
@@ -125,6 +129,19 @@ TEST_F(FrameBuilderTest, VolumesBlendTheirOverridesByWeightInPriorityOrderWithou
     world.Find("Half")->GetComponent<Volume>()->GetProfile()->TryGet<ColorAdjustments>()->saturation.value =
         100;
     EXPECT_FLOAT_EQ(BuildFrame(world, 8, 8).post.saturation, 50);
+}
+
+TEST(FrameBuilder, AWorldWithoutTheRenderingServiceDrawsItsDefaultsAndStaysWithoutIt) {
+    World world;
+    world.Scenes().RegisterSceneText(
+        "Foggy",
+        R"({"settings": {"fog": true, "fogDensity": 0.04, "ambientLight": [1, 0, 0]}, "objects": []})");
+    ASSERT_TRUE(world.Scenes().LoadNow("Foggy"));
+    const Frame frame = BuildFrame(std::as_const(world), 101, 50);
+    EXPECT_FALSE(frame.fog.on);
+    EXPECT_EQ(frame.ambient, RenderSettings{}.ambientLight);
+    EXPECT_EQ(frame.SceneWidth(), 101);
+    EXPECT_EQ(world.FindSystem<Rendering>(), nullptr);
 }
 
 TEST_F(FrameBuilderTest, PipelineSettingsAndFogComeFromTheRenderingService) {
@@ -263,14 +280,14 @@ TEST_F(FrameBuilderTest, TheLabelOfAControlThatCannotBeUsedFadesWithIt) {
 }
 
 TEST(Meshes, EveryShapeHasClosedIndexedTrianglesWithUnitNormalsAndTheUsualSize) {
+    using desktop::render::Mesh;
     struct Case {
-        Renderer::Mesh mesh;
+        Mesh mesh;
         Vec3 extent; // half the bounding box
     };
-    for (const Case& c :
-         {Case{Renderer::Mesh::Cube, {0.5f, 0.5f, 0.5f}}, Case{Renderer::Mesh::Sphere, {0.5f, 0.5f, 0.5f}},
-          Case{Renderer::Mesh::Capsule, {0.5f, 1, 0.5f}}, Case{Renderer::Mesh::Cylinder, {0.5f, 1, 0.5f}},
-          Case{Renderer::Mesh::Plane, {5, 0, 5}}, Case{Renderer::Mesh::Quad, {0.5f, 0.5f, 0}}}) {
+    for (const Case& c : {Case{Mesh::Cube, {0.5f, 0.5f, 0.5f}}, Case{Mesh::Sphere, {0.5f, 0.5f, 0.5f}},
+                          Case{Mesh::Capsule, {0.5f, 1, 0.5f}}, Case{Mesh::Cylinder, {0.5f, 1, 0.5f}},
+                          Case{Mesh::Plane, {5, 0, 5}}, Case{Mesh::Quad, {0.5f, 0.5f, 0}}}) {
         const desktop::render::MeshData m = desktop::render::MakeMesh(c.mesh);
         ASSERT_FALSE(m.indices.empty());
         EXPECT_EQ(m.indices.size() % 3, 0u);
@@ -283,7 +300,7 @@ TEST(Meshes, EveryShapeHasClosedIndexedTrianglesWithUnitNormalsAndTheUsualSize) 
             EXPECT_LT(i, m.vertices.size());
         EXPECT_NEAR(glm::distance(hi, c.extent), 0, 1e-4f) << static_cast<int>(c.mesh);
     }
-    EXPECT_TRUE(desktop::render::MakeMesh(Renderer::Mesh::None).vertices.empty());
+    EXPECT_TRUE(desktop::render::MakeMesh(Mesh::None).vertices.empty());
 }
 
 TEST_F(FrameBuilderTest, AWorldCanvasIsDrawnOnlyWhereTheUiRayCanHitItFromTheCamera) {

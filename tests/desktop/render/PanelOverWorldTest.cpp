@@ -63,7 +63,7 @@ protected:
         Devices().QueueMousePosition({20, 20});
         Play(Step);
         renderer->Draw(*world, Width, Height);
-        return desktop::render::ReadFramebuffer(Width, Height);
+        return renderer->ReadFramebuffer(Width, Height);
     }
     // The panel's drawn rectangle in frame pixels, a pixel in from its edges.
     PixelBox Panel() {

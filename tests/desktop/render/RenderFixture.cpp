@@ -100,7 +100,7 @@ desktop::render::PixelImage RenderTest::Render() {
 
 desktop::render::PixelImage RenderTest::Draw() {
     renderer->Draw(*world, Width, Height);
-    return desktop::render::ReadFramebuffer(Width, Height);
+    return renderer->ReadFramebuffer(Width, Height);
 }
 
 } // namespace rendertest

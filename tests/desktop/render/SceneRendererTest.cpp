@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/Rendering.h"
 #include "engine/render/Volume.h"
 #include "engine/scene/AssetDatabase.h"
@@ -232,4 +233,52 @@ TEST_F(RenderTest, TheNightsColourMoodTurnsTheHueAsItsProfileSays) {
     const Rgb night = MeanColor(Draw(), 0, 0, Width, Height);
     EXPECT_TRUE(Hue(night) < 20 || Hue(night) > 340) << Hue(night);
     EXPECT_GT(Saturation(night), 0.2f);
+}
+
+namespace {
+// The pixel (from the top-left) where the camera sees a world point.
+std::pair<int, int> PixelOf(const engine::World& world, engine::Vec3 at) {
+    const auto* camera = world.Find("Camera")->GetComponent<engine::Camera>();
+    const engine::Vec3 p = camera->WorldToScreenPoint(at);
+    return {static_cast<int>(p.x), camera->PixelHeight() - 1 - static_cast<int>(p.y)};
+}
+} // namespace
+
+TEST_F(RenderTest, SixteenLampsLightOneWallAtOnce) {
+    // A 4 x 4 grid of short-range lamps just in front of one wall: each lights its own patch of it.
+    Material("White", R"("color": [1, 1, 1])");
+    std::string scene = "[" + CameraAt0 + "," + Object("Wall", "Cube", "White", "[0, 0, 4]", "[20, 20, 1]");
+    std::vector<engine::Vec3> patches;
+    for (const float x : {-3.0f, -1.0f, 1.0f, 3.0f})
+        for (const float y : {-3.0f, -1.0f, 1.0f, 3.0f}) {
+            patches.push_back({x, y, 3.5f});
+            scene += "," + PointLight("[" + std::to_string(x) + ", " + std::to_string(y) + ", 3]", 3, 0.8f);
+        }
+    LoadScene(scene + "]", Dark);
+    const auto image = Render();
+    for (const engine::Vec3 patch : patches) {
+        SCOPED_TRACE(testing::Message() << patch.x << ", " << patch.y);
+        const auto [x, y] = PixelOf(*world, patch);
+        EXPECT_GT(PixelAt(image, x, y).Luma(), 0.3f);
+    }
+    const auto [x, y] = PixelOf(*world, {0, 2, 3.5f}); // between the patches
+    EXPECT_LT(PixelAt(image, x, y).Luma(), 0.05f);
+}
+
+TEST_F(RenderTest, BeyondTheLightLimitEachObjectKeepsTheLightsThatReachItMost) {
+    // Sixteen dim lamps crowd the left ball; the right ball's one lamp comes last in the scene, past the
+    // limit of what the shader takes at once.
+    Material("White", R"("color": [1, 1, 1])");
+    std::string scene = "[" + CameraAt0 + "," + Object("Left", "Sphere", "White", "[-2, 0, 0]") + "," +
+                        Object("Right", "Sphere", "White", "[2, 0, 0]");
+    for (int i = 0; i < 16; ++i)
+        scene += "," + PointLight("[" + std::to_string(-2.2f + 0.03f * static_cast<float>(i)) + ", 0, -1]",
+                                  0.15f, 1.8f);
+    LoadScene(scene + "," + PointLight("[2, 0, -1]", 2, 1.8f) + "]", Dark);
+    const auto image = Render();
+    for (const float x : {-2.0f, 2.0f}) {
+        SCOPED_TRACE(x);
+        const auto [px, py] = PixelOf(*world, {x, 0, -0.5f});
+        EXPECT_GT(PixelAt(image, px, py).Luma(), 0.3f);
+    }
 }

@@ -202,3 +202,54 @@ TEST_F(RenderTest, AWorldSpaceButtonIsDrawnWhereTheCrosshairRayHitsIt) {
     const engine::Vec3 middle = camera->WorldToScreenPoint({0, 0, 0});
     EXPECT_LT(PixelAt(image, static_cast<int>(middle.x), Height - 1 - static_cast<int>(middle.y)).r, 0.1f);
 }
+
+TEST_F(RenderTest, AKeptTextDrawsFromItsCachedGlyphsUntilWhatShapesThemChanges) {
+    using desktop::render::UiItem;
+    desktop::render::Frame frame;
+    frame.width = Width;
+    frame.height = Height;
+    UiItem label;
+    label.part = UiItem::Part::Text;
+    label.corners[0] = {40, 45, 0};
+    label.corners[1] = {40, 75, 0};
+    label.corners[2] = {120, 75, 0};
+    label.corners[3] = {120, 45, 0};
+    label.size = {80, 30};
+    label.color = {1, 1, 1, 1};
+    label.text = "Night 2, a line that wraps";
+    label.fontSize = 14;
+    label.key = 1;
+    frame.screenUi.push_back(label);
+    renderer->Draw(frame);
+    ASSERT_EQ(renderer->Backend().GlyphCacheCounts().rasterised, 1u);
+
+    struct Case {
+        const char* change;
+        void (*apply)(UiItem&);
+        bool rasterised;
+    };
+    for (const Case& c : {
+             Case{"nothing", [](UiItem&) {}, false},
+             Case{"the colour",
+                  [](UiItem& i) {
+                      i.color = {1, 0, 0, 1};
+                  },
+                  false},
+             Case{"where the block sits",
+                  [](UiItem& i) { i.vertical = desktop::render::VerticalAlign::Bottom; }, false},
+             Case{"the words", [](UiItem& i) { i.text = "Night 3, a line that wraps"; }, true},
+             Case{"the size", [](UiItem& i) { i.fontSize = 18; }, true},
+             Case{"the width it wraps in", [](UiItem& i) { i.size.x = 50; }, true},
+             Case{"how the lines sit",
+                  [](UiItem& i) { i.horizontal = desktop::render::HorizontalAlign::Right; }, true},
+         }) {
+        SCOPED_TRACE(c.change);
+        const auto before = renderer->Backend().GlyphCacheCounts();
+        c.apply(frame.screenUi[0]);
+        renderer->Draw(frame);
+        const auto after = renderer->Backend().GlyphCacheCounts();
+        EXPECT_EQ(after.rasterised - before.rasterised, c.rasterised ? 1u : 0u);
+        EXPECT_EQ(after.hits - before.hits, c.rasterised ? 0u : 1u);
+    }
+    EXPECT_EQ(renderer->Backend().GlyphTextureCount(), 1u);
+}
