@@ -16,6 +16,25 @@ namespace {
 constexpr double NightSeconds = 6 * 60; // 6 in-game hours at one scaled second a minute
 constexpr int NightFrames = 21600;      // at 60 frames a second
 
+// The first load of the scene in the process, before anything it reads is cached: registered first so that
+// it runs first. One load is one sample; run the program a few times for the spread.
+void FirstSceneLoad(benchmark::State& state) {
+    bench::QuietLog quiet;
+    for (auto _ : state) {
+        engine::World world;
+        std::string error = "no busy scene in the game";
+        std::string name;
+        const double seconds = bench::SecondsOf([&] { name = bench::LoadBusyScene(world, error); });
+        if (name.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.counters["us"] = seconds * 1e6;
+        state.SetLabel(name);
+    }
+}
+BENCHMARK(FirstSceneLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // "us" and "ratio" leave out the frames that reloaded the scene; those are scene loads.
 void BusyFrame(benchmark::State& state) {
     bench::BusyScene scene;

@@ -1,5 +1,7 @@
 #include "desktop/audio/SoundFile.h"
 
+#include "engine/audio/OggHeader.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -161,6 +163,15 @@ std::optional<DecodedSound> ReadAll(SNDFILE* file, const SF_INFO& info, std::str
 
 std::optional<engine::SoundFileInfo> SoundFile::ReadHeader(const std::filesystem::path& path,
                                                            std::string& error) {
+    // An Ogg Vorbis file's container tells its length; opening it here would set up its decoder.
+    if (const auto ogg = engine::ReadOggVorbisHeader(path)) {
+        SF_INFO known{};
+        known.frames = ogg->frames;
+        known.channels = ogg->channels;
+        known.samplerate = ogg->sampleRate;
+        known.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        return Check(known, error);
+    }
     SF_INFO info{};
     FileHandle file = OpenPath(path, info, error);
     if (!file) return std::nullopt;

@@ -114,11 +114,23 @@ const Transform* ParentOf(const Transform& transform);
 
 namespace engine {
 
+namespace detail {
+// The component as a T, or nullptr. A component's type table is always its own class's, so a final class
+// is told by comparing tables, without the string compares of a failing cast.
+template <class T>
+T* As(Component* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+        return &c->GetType() == &TypeOf<T>() ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+} // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components)
         if (!c->destroyed)
-            if (T* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = detail::As<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -136,7 +148,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components)
         if (!c->destroyed)
-            if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+            if (T* t = detail::As<T>(c.get())) found.push_back(t);
     return found;
 }
 
@@ -167,7 +179,7 @@ void GameObject::AppendComponentsInChildren(std::vector<T*>& found, bool include
     if (!includeInactive && !activeInHierarchy) return;
     for (const auto& c : components)
         if (!c->destroyed)
-            if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+            if (T* t = detail::As<T>(c.get())) found.push_back(t);
     for (Transform* child : detail::ChildrenOf(*this))
         detail::ObjectOf(*child).AppendComponentsInChildren(found, includeInactive);
 }

@@ -223,7 +223,7 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     for (Component* c : components) {
         if (!c || c->destroyed) continue;
         if (!includeInactive && !c->GetGameObject().IsActiveInHierarchy()) continue;
-        if (T* t = dynamic_cast<T*>(c)) found.push_back(t);
+        if (T* t = detail::As<T>(c)) found.push_back(t);
     }
     return found;
 }
@@ -233,7 +233,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
     for (Component* c : components) {
         if (!c || c->destroyed) continue;
         if (!includeInactive && !c->GetGameObject().IsActiveInHierarchy()) continue;
-        if (T* t = dynamic_cast<T*>(c)) return t;
+        if (T* t = detail::As<T>(c)) return t;
     }
     return nullptr;
 }

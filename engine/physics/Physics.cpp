@@ -153,10 +153,20 @@ std::optional<detail::RoundedCore> CoreOf(const btConvexShape& shape, const btTr
     }
 }
 
+// The world is asked queries only and never makes contact manifolds or pair algorithms, so the pools Bullet
+// fills for them by default (4,096 of each, cleared at every world's start) would be a quarter of a scene's
+// first load. Bullet allocates past a full pool, so a small one changes no answer.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 16;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
+    return info;
+}
+
 } // namespace
 
 struct detail::PhysicsBackend {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btNullPairCache pairs; // queries only: no pair bookkeeping while objects move
     btDbvtBroadphase broadphase{&pairs};

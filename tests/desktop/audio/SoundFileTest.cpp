@@ -1,6 +1,7 @@
 #include "LoopbackFixture.h"
 
 #include "desktop/audio/SoundFile.h"
+#include "engine/audio/OggHeader.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 
@@ -188,6 +189,58 @@ TEST(ShippedSounds, EveryClipHasASoundThatWrapsWithoutAClick) {
         EXPECT_LE(std::abs(s.front() - s.back()), std::max(2 * usual, 1000)) << "a click where it wraps";
     }
     EXPECT_GT(clips, 30);
+}
+
+// The container's length and format are the full decoder's for every shipped Ogg file, and a file whose
+// first or last page does not check out is left to the decoder.
+TEST(ShippedSounds, EveryOggFileReadsFromItsContainerAsTheDecoderReadsIt) {
+    engine::World world;
+    int files = 0;
+    std::string damagedBytes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(world.ScenesRoot() / "assets")) {
+        if (entry.path().extension() != ".ogg") continue;
+        SCOPED_TRACE(entry.path().string());
+        ++files;
+        std::stringstream bytes;
+        bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        const std::string all = bytes.str();
+        std::string error;
+        const auto decoder = SoundFile::ReadHeaderFromMemory(all, error);
+        ASSERT_TRUE(decoder) << error;
+        const auto container = engine::ReadOggVorbisHeader(entry.path());
+        ASSERT_TRUE(container);
+        EXPECT_EQ(container->channels, decoder->channels);
+        EXPECT_EQ(container->sampleRate, decoder->sampleRate);
+        EXPECT_EQ(static_cast<float>(static_cast<double>(container->frames) / container->sampleRate),
+                  decoder->length);
+        const auto header = SoundFile::ReadHeader(entry.path(), error);
+        ASSERT_TRUE(header) << error;
+        EXPECT_EQ(header->length, decoder->length);
+        if (damagedBytes.empty()) damagedBytes = all;
+    }
+    EXPECT_GT(files, 30);
+
+    const std::string& ok = damagedBytes;
+    ASSERT_GT(ok.size(), 200u);
+    auto flip = [&](std::size_t at) {
+        std::string b = ok;
+        b[at] = static_cast<char>(b[at] ^ 0x40);
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a byte of the first page changed", flip(40)},
+        {"a byte of the last page changed", flip(ok.size() - 2)},
+        {"cut short", ok.substr(0, ok.size() - 10)},
+        {"not Ogg", "RIFF" + ok.substr(4)},
+    };
+    EXPECT_TRUE(engine::ReadOggVorbisHeader(ok, ok));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(engine::ReadOggVorbisHeader(c.bytes, c.bytes));
+    }
 }
 
 } // namespace
