@@ -181,6 +181,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     AddSizeOption(*screenshotCommand, shot.width, shot.height);
     screenshotCommand->add_option("--audio-out", shot.audioOut,
                                   "write the played seconds' sound to this WAV file");
+    screenshotCommand->add_option(
+        "--find-label", shot.findLabels,
+        "print where the frame draws this label (x y from the top-left); repeatable");
 
     CLI::App* bakeCommand = app.add_subcommand(
         "bake", "bake the navigation mesh of SCENE (default: every shipped scene) into scenes/navmesh/");

@@ -2,6 +2,8 @@
 
 #include "desktop/GlContext.h"
 #include "desktop/audio/AudioOutput.h"
+#include "desktop/render/FrameBuilder.h"
+#include "desktop/render/FrameLabels.h"
 #include "desktop/render/SceneRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -14,6 +16,29 @@
 #include <cstdlib>
 
 namespace app {
+namespace {
+
+// Each asked-for label with the centre of what the frame draws under it, in window pixels from the
+// top-left (as X and xdotool count). False when one is not drawn inside the window.
+bool PrintLabels(engine::World& world, const ScreenshotOptions& options) {
+    if (options.findLabels.empty()) return true;
+    const desktop::render::Frame frame = desktop::render::BuildFrame(world, options.width, options.height);
+    bool all = true;
+    for (const std::string& label : options.findLabels) {
+        const std::optional<desktop::render::ScreenRect> rect = desktop::render::FindLabel(frame, label);
+        const engine::Vec2 at = rect ? rect->Centre() : engine::Vec2{-1, -1};
+        if (!rect || at.x < 0 || at.y < 0 || at.x >= options.width || at.y >= options.height) {
+            std::printf("label \"%s\": not drawn in the window\n", label.c_str());
+            all = false;
+            continue;
+        }
+        std::printf("label \"%s\": %d %d\n", label.c_str(), static_cast<int>(at.x),
+                    options.height - 1 - static_cast<int>(at.y));
+    }
+    return all;
+}
+
+} // namespace
 
 int Screenshot(const ScreenshotOptions& options) {
     engine::InputScript script;
@@ -87,6 +112,7 @@ int Screenshot(const ScreenshotOptions& options) {
                 std::printf("screenshot: %s, %dx%d, scene %s after %.3f s\n", options.out.c_str(),
                             options.width, options.height, world.Scenes().GetActiveSceneName().c_str(),
                             world.Time().realtimeSinceStartup);
+                if (!PrintLabels(world, options)) status = 1;
             }
             if (!options.audioOut.empty()) {
                 if (engine::IoResult written = desktop::FinishAudioRecording(world, options.audioOut);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -18,7 +19,8 @@ struct ScreenshotOptions {
     std::string dataFolder;            // empty: a fresh temporary folder, so no save of the player's changes
     int width = 1280;                  // pixels
     int height = 720;
-    std::string audioOut;              // empty: no sound; else the played seconds' mix is written here (WAV)
+    std::string audioOut; // empty: no sound; else the played seconds' mix is written here (WAV)
+    std::vector<std::string> findLabels; // each printed with where the frame draws it, for scripted clicks
 };
 
 // 0 after writing the file; 2 when it cannot start (no OpenGL 3.3, unknown scene, unreadable input)

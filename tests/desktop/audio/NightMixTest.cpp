@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -83,6 +84,24 @@ struct Speaker {
     }
 };
 
+// Each threat cue of the recording stands at least 6 dB over the bed on a small speaker; how many there
+// were.
+int ExpectThreatsClearOfTheBed(const Recording& recording) {
+    const Speaker speaker(recording.sound);
+    int cues = 0;
+    for (const engine::PlayRecord& play : recording.plays) {
+        if (!ThreatCues.contains(play.clip) || play.heldByPause || play.time < 2) continue;
+        // Heard from the next frame's sound on, for as long as the clip lasts (a second at most).
+        const double from = play.time + Step, to = from + (play.clip == "PowerOut" ? 1.0 : 0.5);
+        if (to > recording.sound.Seconds()) continue;
+        const double margin = speaker.Level(from, to) - speaker.BedBefore(play.time);
+        std::printf("[mix]   %7.2f s %-15s %+5.1f dB over the bed\n", play.time, play.clip.c_str(), margin);
+        EXPECT_GE(margin, 6) << play.clip << " at " << play.time << " s";
+        ++cues;
+    }
+    return cues;
+}
+
 void ExpectAGamesMix(const Recording& recording, const char* what) {
     SCOPED_TRACE(what);
     const Sound& sound = recording.sound;
@@ -92,24 +111,30 @@ void ExpectAGamesMix(const Recording& recording, const char* what) {
     EXPECT_NEAR(integrated, -18, 3);
     EXPECT_LE(peak, -1);
     EXPECT_LE(LongestSilence(sound), 0.5);
-
-    const Speaker speaker(sound);
-    int cues = 0;
-    for (const engine::PlayRecord& play : recording.plays) {
-        if (!ThreatCues.contains(play.clip) || play.heldByPause || play.time < 2) continue;
-        // Heard from the next frame's sound on, for as long as the clip lasts (a second at most).
-        const double from = play.time + Step, to = from + (play.clip == "PowerOut" ? 1.0 : 0.5);
-        if (to > sound.Seconds()) continue;
-        const double margin = speaker.Level(from, to) - speaker.BedBefore(play.time);
-        std::printf("[mix]   %7.2f s %-15s %+5.1f dB over the bed\n", play.time, play.clip.c_str(), margin);
-        EXPECT_GE(margin, 6) << play.clip << " at " << play.time << " s";
-        ++cues;
-    }
-    EXPECT_GT(cues, 0);
+    EXPECT_GT(ExpectThreatsClearOfTheBed(recording), 0);
 }
 
 TEST(NightMix, TheDemoNightIsAtAGamesLoudnessWithEveryThreatClearOfTheBed) {
     ExpectAGamesMix(Record("Startup", app::DemoScript, app::DemoSeconds), "the demo night");
+}
+
+TEST(NightMix, EveryPlaceThePlayerReachesHasABedAndNoDeadSilence) {
+    // The basement opens on the phone, whose pause holds every other sound but the room's tone.
+    for (const char* scene : {"NewMainMenu", "Shop", "Story", "Extras", "Basement", "LivingRoom", "Trial"}) {
+        SCOPED_TRACE(scene);
+        const Recording recording = Record(scene, "", 8);
+        EXPECT_LE(LongestSilence(recording.sound.Slice(0.5, 8)), 0.5);
+        EXPECT_GT(IntegratedLoudness(recording.sound), -45);
+    }
+}
+
+TEST(NightMix, ThePowerGoingIsHeardOverTheBed) {
+    // Both doors shut at once drain the supply in a few seconds.
+    const Recording recording = Record("Office", "../docs/power-out.input", 20);
+    const auto out = std::find_if(recording.plays.begin(), recording.plays.end(),
+                                  [](const engine::PlayRecord& play) { return play.clip == "PowerOut"; });
+    ASSERT_NE(out, recording.plays.end()) << "the power did not go";
+    EXPECT_GT(ExpectThreatsClearOfTheBed(recording), 0);
 }
 
 TEST(NightMix, TheOfficeLeftToItselfIsTooAndNeverSilent) {

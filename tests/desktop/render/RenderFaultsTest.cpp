@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,33 @@ TEST(Screenshot, WritesAPngOfTheAskedSizeAndLeavesTheDataFolderToTheGame) {
 
     options.scene = "NoSuchScene";
     EXPECT_EQ(app::Screenshot(options), 2);
+}
+
+// What a script clicks: the label's place from the top-left of the window, or a failure when it is not drawn.
+TEST(Screenshot, FindLabelPrintsWhereTheMenuDrawsALabelAndFailsForOneNotDrawn) {
+    KeepDriverLoaded();
+    TempFolder folder;
+    app::ScreenshotOptions options;
+    options.scene = "NewMainMenu";
+    options.out = (folder.path / "menu.png").string();
+    options.dataFolder = (folder.path / "data").string();
+    options.findLabels = {"New game"};
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(app::Screenshot(options), 0);
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    int x = -1, y = -1;
+    const std::size_t at = printed.find("label \"New game\": ");
+    ASSERT_NE(at, std::string::npos) << printed;
+    ASSERT_EQ(std::sscanf(printed.c_str() + at, "label \"New game\": %d %d", &x, &y), 2) << printed;
+    EXPECT_NEAR(x, 640, 2) << "the menu's buttons stand in the middle of the window";
+    EXPECT_GT(y, 0);
+    EXPECT_LT(y, 720);
+
+    options.findLabels = {"No such label"};
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(app::Screenshot(options), 1);
+    printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("label \"No such label\": not drawn in the window"), std::string::npos) << printed;
 }
 
 TEST(Screenshot, WithoutAnOpenGl33ContextItFailsWithStatus2AndWritesNothing) {
