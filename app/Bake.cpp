@@ -26,10 +26,7 @@ int BakeScene(const std::string& scene, bool named) {
     engine::World world;
     engine::NavMesh& navigation = world.GetSystem<engine::NavMesh>();
     navigation.KeepTilesForStoring(true);
-    if (engine::LoadStatus loaded = world.Scenes().LoadNow(scene); !loaded) {
-        std::fprintf(stderr, "afterhours: cannot load '%s': %s\n", scene.c_str(), loaded.message.c_str());
-        return 1;
-    }
+    if (!world.Scenes().LoadNow(scene)) return 1; // the load's error line says why
     if (!navigation.IsBaked()) {
         if (named)
             std::fprintf(stderr, "afterhours: nothing walkable in '%s'; no mesh stored\n", scene.c_str());

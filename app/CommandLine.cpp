@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -51,6 +52,18 @@ CLI::Option* AddSizeOption(CLI::App& command, int& width, int& height) {
             height = h;
         },
         "the picture's size in pixels, WxH");
+}
+
+// A path given on the command line names something: an empty one would be taken for the option's absence.
+const CLI::Validator NamesAPath(
+    [](std::string& input) {
+        return input.empty() ? std::string("an empty path names no file") : std::string();
+    },
+    "");
+
+void RequirePaths(CLI::App& command, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        command.get_option(name)->check(NamesAPath);
 }
 
 // One argument as a POSIX shell reads it back unchanged.
@@ -188,6 +201,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     CLI::App* bakeCommand = app.add_subcommand(
         "bake", "bake the navigation mesh of SCENE (default: every shipped scene) into scenes/navmesh/");
     bakeCommand->add_option("scene", line.bake.scene, "the scene to bake");
+
+    RequirePaths(*playCommand, {"--data", "--input", "--audio-out", "--record"});
+    RequirePaths(*generateCommand, {"--out", "--map"});
+    RequirePaths(*screenshotCommand, {"--out", "--input", "--data", "--audio-out"});
 
     try {
         app.parse(argc, argv);

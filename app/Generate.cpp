@@ -1,5 +1,6 @@
 #include "app/Generate.h"
 
+#include "app/RunFiles.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -280,16 +281,20 @@ int CountPlaced(const engine::Transform* root, const char* folderName) {
 }
 
 int Run(const GenerateOptions& options) {
+    RunFiles files;
+    files.outputs.push_back({"--out", options.out});
+    if (!options.map.empty()) files.outputs.push_back({"--map", options.map});
+    files.scenesFolder = engine::World::DefaultScenesRoot();
+    if (const std::string refused = CheckRunFiles(files); !refused.empty()) {
+        std::fprintf(stderr, "afterhours: %s\n", refused.c_str());
+        return 2;
+    }
     engine::World world;
     if (!world.Scenes().IsKnownScene(options.scene)) {
         std::fprintf(stderr, "afterhours: no scene named '%s' in the game\n", options.scene.c_str());
         return 2;
     }
-    if (engine::LoadStatus loaded = world.Scenes().LoadNow(options.scene); !loaded) {
-        std::fprintf(stderr, "afterhours: cannot load '%s': %s\n", options.scene.c_str(),
-                     loaded.message.c_str());
-        return 2;
-    }
+    if (!world.Scenes().LoadNow(options.scene)) return 2; // the load's error line says why
     auto* generator = world.FindObjectOfType<OfficeGenerator>(true);
     if (!generator) {
         std::fprintf(stderr, "afterhours: scene '%s' holds no OfficeGenerator\n", options.scene.c_str());

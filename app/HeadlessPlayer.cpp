@@ -172,9 +172,8 @@ int Play(const PlayOptions& options, FrameHost* host) {
                    !desktop::StartAudioRecording(world, options.audioOut, audioError)) {
             std::fprintf(stderr, "afterhours: cannot record the sound: %s\n", audioError.c_str());
             status = 2;
-        } else if (engine::LoadStatus loaded = world.Scenes().LoadNow(scene); !loaded) {
-            std::fprintf(stderr, "afterhours: cannot play '%s': %s\n", scene.c_str(), loaded.message.c_str());
-            status = 2;
+        } else if (!world.Scenes().LoadNow(scene)) {
+            status = 2; // the load's error line says why
         } else {
             const float step = static_cast<float>(options.step);
             double elapsed = 0;

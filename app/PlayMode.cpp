@@ -1,5 +1,6 @@
 #include "app/PlayMode.h"
 
+#include "app/RunFiles.h"
 #include "desktop/Display.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
@@ -47,11 +48,26 @@ PlayPlan PlanPlay(const PlayOptions& play, const PlayFlags& flags, bool hasDispl
     return plan;
 }
 
+RunFiles FilesOf(const PlayPlan& plan) {
+    RunFiles files;
+    if (!plan.play.audioOut.empty()) files.outputs.push_back({"--audio-out", plan.play.audioOut});
+    if (!plan.window.record.empty()) files.outputs.push_back({"--record", plan.window.record});
+    if (!plan.play.inputScript.empty()) files.inputs.push_back({"--input", plan.play.inputScript});
+    files.dataFolder = plan.play.dataFolder.empty() ? engine::DataFolder::DefaultRoot()
+                                                    : std::filesystem::path(plan.play.dataFolder);
+    files.scenesFolder = engine::World::DefaultScenesRoot();
+    return files;
+}
+
 int RunPlay(const PlayOptions& play, const PlayFlags& flags) {
     const PlayPlan plan = PlanPlay(play, flags, desktop::HasDisplay(), engine::World::DefaultScenesRoot(),
                                    engine::DataFolder::DefaultRoot());
     if (!plan.error.empty()) {
         std::fprintf(stderr, "afterhours: %s\n", plan.error.c_str());
+        return 2;
+    }
+    if (const std::string refused = CheckRunFiles(FilesOf(plan)); !refused.empty()) {
+        std::fprintf(stderr, "afterhours: %s\n", refused.c_str());
         return 2;
     }
     if (!plan.note.empty()) std::fprintf(stderr, "%s\n", plan.note.c_str());

@@ -39,7 +39,12 @@ inline constexpr std::uint32_t DemoSeed = 1;
 PlayPlan PlanPlay(const PlayOptions& play, const PlayFlags& flags, bool hasDisplay,
                   const std::filesystem::path& scenesRoot, const std::filesystem::path& userDataFolder);
 
-// Plans with this machine's display and folders, then plays. The process exit status.
+struct RunFiles;
+// The files the planned run reads and writes, for the checks before it starts.
+RunFiles FilesOf(const PlayPlan& plan);
+
+// Plans with this machine's display and folders, checks the run's files, then plays. The process exit
+// status.
 int RunPlay(const PlayOptions& play, const PlayFlags& flags);
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "app/Screenshot.h"
 
+#include "app/RunFiles.h"
 #include "desktop/GlContext.h"
 #include "desktop/audio/AudioOutput.h"
 #include "desktop/render/FrameBuilder.h"
@@ -41,6 +42,16 @@ bool PrintLabels(engine::World& world, const ScreenshotOptions& options) {
 } // namespace
 
 int Screenshot(const ScreenshotOptions& options) {
+    RunFiles files;
+    files.outputs.push_back({"--out", options.out});
+    if (!options.audioOut.empty()) files.outputs.push_back({"--audio-out", options.audioOut});
+    if (!options.inputScript.empty()) files.inputs.push_back({"--input", options.inputScript});
+    files.dataFolder = options.dataFolder;
+    files.scenesFolder = engine::World::DefaultScenesRoot();
+    if (const std::string refused = CheckRunFiles(files); !refused.empty()) {
+        std::fprintf(stderr, "afterhours: %s\n", refused.c_str());
+        return 2;
+    }
     engine::InputScript script;
     if (!options.inputScript.empty()) {
         if (engine::InputScriptStatus loaded = script.LoadFile(options.inputScript); !loaded) {
@@ -89,10 +100,8 @@ int Screenshot(const ScreenshotOptions& options) {
                    !desktop::StartAudioRecording(world, options.audioOut, audioError)) {
             std::fprintf(stderr, "afterhours: cannot record the sound: %s\n", audioError.c_str());
             status = 2;
-        } else if (engine::LoadStatus loaded = world.Scenes().LoadNow(options.scene); !loaded) {
-            std::fprintf(stderr, "afterhours: cannot load '%s': %s\n", options.scene.c_str(),
-                         loaded.message.c_str());
-            status = 2;
+        } else if (!world.Scenes().LoadNow(options.scene)) {
+            status = 2; // the load's error line says why
         } else {
             const float step = static_cast<float>(options.step);
             // At least one frame, so that start calls and the UI layout have run.

@@ -1,6 +1,10 @@
 #include "desktop/GlContext.h"
 
+#include "desktop/Display.h"
+
 #include <SDL.h>
+
+#include <cstdlib>
 #include <epoxy/gl.h>
 
 namespace desktop {
@@ -12,6 +16,12 @@ std::unique_ptr<GlContext> GlContext::Create(const GlContextOptions& options, st
         return nullptr;
     }
     made->videoStarted = true;
+    // Without a display SDL falls back to drivers that show nothing: an invisible game is no game.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && IsUnaskedInvisibleDriver(driver, std::getenv("SDL_VIDEODRIVER"))) {
+        error = NoDisplayMessage(driver);
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, RequiredMajor);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, RequiredMinor);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

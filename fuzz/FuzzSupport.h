@@ -17,6 +17,13 @@
 
 #include <unistd.h>
 
+// The leak checker reads this list (from .ci/lsan.supp) in every target, however it is run.
+#ifdef AFTERHOURS_LSAN_SUPPRESSIONS
+extern "C" const char* __lsan_default_suppressions() {
+    return AFTERHOURS_LSAN_SUPPRESSIONS;
+}
+#endif
+
 namespace fuzz {
 
 // Drops every log line: the loaders log bad input by design, and printing it would slow the run.

@@ -1,16 +1,12 @@
 #include "desktop/audio/AudioOutput.h"
 
 #include "desktop/audio/OpenAlMixer.h"
+#include "desktop/audio/WavWriter.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 
 namespace desktop {
 namespace {
-
-void PutLe(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-}
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
@@ -43,14 +39,19 @@ bool StartAudioRecording(engine::World& world, const std::filesystem::path& file
     }
     auto mixer = OpenAlMixer::OpenLoopback(error);
     if (!mixer) return false;
+    // Streamed into the file as it plays, so a long session costs no memory.
+    auto writer = WavWriter::Create(file, 2, OpenAlMixer::LoopbackRate, error);
+    if (!writer) return false;
+    mixer->StreamTo(std::move(writer));
     world.GetSystem<engine::Audio>().SetBackend(std::move(mixer));
     return true;
 }
 
 engine::IoResult FinishAudioRecording(engine::World& world, const std::filesystem::path& file) {
     const OpenAlMixer* mixer = FindMixer(world);
-    if (!mixer || !mixer->IsLoopback()) return {false, "no sound was recorded for " + file.string()};
-    return engine::WriteFileAt(file, EncodeWav(mixer->Samples(), 2, OpenAlMixer::LoopbackRate));
+    auto* writer = mixer ? dynamic_cast<WavWriter*>(mixer->GetSink()) : nullptr;
+    if (!writer) return {false, "no sound was recorded for " + file.string()};
+    return writer->Finish();
 }
 
 const OpenAlMixer* FindMixer(const engine::World& world) {
@@ -66,22 +67,12 @@ void PauseAudioDevice(engine::World& world, bool paused) {
 
 std::string EncodeWav(const std::vector<std::int16_t>& samples, int channels, int sampleRate) {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::string out;
+    std::string out = WavHeader(dataBytes, channels, sampleRate);
     out.reserve(44 + dataBytes);
-    out += "RIFF";
-    PutLe(out, 36 + dataBytes, 4);
-    out += "WAVEfmt ";
-    PutLe(out, 16, 4);
-    PutLe(out, 1, 2); // PCM
-    PutLe(out, static_cast<std::uint32_t>(channels), 2);
-    PutLe(out, static_cast<std::uint32_t>(sampleRate), 4);
-    PutLe(out, static_cast<std::uint32_t>(sampleRate * channels * 2), 4);
-    PutLe(out, static_cast<std::uint32_t>(channels * 2), 2);
-    PutLe(out, 16, 2);
-    out += "data";
-    PutLe(out, dataBytes, 4);
-    for (std::int16_t sample : samples)
-        PutLe(out, static_cast<std::uint16_t>(sample), 2);
+    for (std::int16_t sample : samples) {
+        out.push_back(static_cast<char>(static_cast<std::uint16_t>(sample) & 0xff));
+        out.push_back(static_cast<char>(static_cast<std::uint16_t>(sample) >> 8));
+    }
     return out;
 }
 

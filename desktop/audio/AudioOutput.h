@@ -1,6 +1,7 @@
 // Where the programs send the game's sound: the default output device (the window), or a recording of
-// the session through OpenAL Soft's loopback device, written as a WAV file when the session ends. Once
-// started, the world's audio service drives the output at every frame; nothing else is called per frame.
+// the session through OpenAL Soft's loopback device, streamed into a WAV file that appears whole when the
+// session ends. Once started, the world's audio service drives the output at every frame; nothing else
+// is called per frame.
 #pragma once
 
 #include "engine/core/World.h"
@@ -20,10 +21,11 @@ class OpenAlMixer;
 // already has a sound output (a recording started first).
 bool StartAudioDevice(engine::World& world);
 
-// Records the world's sound from now on, 48 kHz stereo, in step with the frames. False with `error` set
-// when `file`'s folder does not exist or the loopback device cannot be opened.
+// Records the world's sound from now on, 48 kHz stereo, in step with the frames, into a temporary file
+// beside `file`. False with `error` set when `file`'s folder does not exist or takes no file, or the
+// loopback device cannot be opened.
 bool StartAudioRecording(engine::World& world, const std::filesystem::path& file, std::string& error);
-// Writes the recording so far to `file` as a 16-bit WAV file, atomically.
+// Puts the recording so far in place as `file`, a 16-bit WAV file, atomically.
 [[nodiscard]] engine::IoResult FinishAudioRecording(engine::World& world, const std::filesystem::path& file);
 
 // The world's OpenAL mixer, when one was started.

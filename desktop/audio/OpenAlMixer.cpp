@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#include <dlfcn.h>
 
 namespace desktop {
 namespace {
@@ -18,13 +21,36 @@ float Clamp(float value, float low, float high) {
     return std::isfinite(value) ? std::clamp(value, low, high) : low;
 }
 
+// ALSA's own error handler takes this shape.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// A missing sound card is the game's one warning line: OpenAL Soft and the ALSA library it loads would
+// each print their own lines first. A log level the user set for OpenAL stays.
+void QuietSoundLibraries() {
+    static const bool done = [] {
+        ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+        // OpenAL loads ALSA at run time; set its handler in the same library, when there is one.
+        if (void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+            using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+            using SetHandler = int (*)(Handler);
+            if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+                set(IgnoreAlsaError);
+            // Kept loaded: the handler must outlive every use of the library.
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 } // namespace
 
 std::unique_ptr<OpenAlMixer> OpenAlMixer::OpenDevice(std::string& error) {
+    QuietSoundLibraries();
     return Open(alcOpenDevice(nullptr), nullptr, false, error);
 }
 
 std::unique_ptr<OpenAlMixer> OpenAlMixer::OpenLoopback(std::string& error) {
+    QuietSoundLibraries();
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
         return nullptr;
@@ -112,7 +138,10 @@ void OpenAlMixer::Advance(double seconds) {
         const std::int64_t frames = std::min(slice, target - renderedFrames);
         rendered.resize(static_cast<std::size_t>(frames) * 2);
         alcRenderSamplesSOFT(device, rendered.data(), static_cast<ALCsizei>(frames));
-        limiter.Process(rendered.data(), static_cast<std::size_t>(frames), samples);
+        // Streamed into the file as it goes when a sink takes it, else kept.
+        if (streamed) frameSamples.clear();
+        limiter.Process(rendered.data(), static_cast<std::size_t>(frames), streamed ? frameSamples : samples);
+        if (streamed) streamed->Write(frameSamples);
         renderedFrames += frames;
         StepFades(double(frames) / LoopbackRate);
     }

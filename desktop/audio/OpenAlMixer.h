@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,13 @@ public:
     static constexpr std::int64_t FadeSliceFrames = LoopbackRate / 400; // 2.5 ms
     static constexpr float MaxGain = 16; // a source's gain with its bus and the master level (+24 dB)
 
+    // Where the loopback's sound goes as each frame renders it (a file being written), in place of memory.
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        virtual void Write(std::span<const std::int16_t> samples) = 0;
+    };
+
     // The default output device; nullptr with `error` set when there is none.
     static std::unique_ptr<OpenAlMixer> OpenDevice(std::string& error);
     // The loopback device: nothing is heard, every frame's sound is kept (Samples).
@@ -43,8 +51,11 @@ public:
     void Sync(engine::Audio& audio) override;
 
     // Loopback: the sound so far, interleaved left and right at LoopbackRate, through the master limiter
-    // (it stops growing, with a warning, at MaxRecordSeconds).
+    // (it stops growing, with a warning, at MaxRecordSeconds). Empty while a sink takes them.
     const std::vector<std::int16_t>& Samples() const { return samples; }
+    // From now on each frame's samples go to `sink` and none are kept.
+    void StreamTo(std::unique_ptr<Sink> sink) { streamed = std::move(sink); }
+    Sink* GetSink() const { return streamed.get(); }
     bool IsLoopback() const { return loopback; }
     // The output device falls silent in place and later goes on where it stopped (the window lost focus).
     // The loopback device, in step with the frames, needs none of it.
@@ -104,6 +115,8 @@ private:
     std::vector<std::int16_t> samples;
     std::vector<float> rendered; // a slice as OpenAL mixed it
     PeakLimiter limiter{CeilingDb, LoopbackRate};
+    std::unique_ptr<Sink> streamed;
+    std::vector<std::int16_t> frameSamples; // one slice's, on their way to the sink
     double renderedSeconds = 0;
     std::int64_t renderedFrames = 0;
     bool warnedFull = false;

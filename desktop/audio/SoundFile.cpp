@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,12 +54,25 @@ sf_count_t MemoryTell(void* user) {
     return static_cast<MemoryFile*>(user)->position;
 }
 
+// Only the three kinds we play reach libsndfile: its other decoders (MPEG's among them) print their own
+// lines on bytes they half recognise.
+bool HasPlayableMagic(std::string_view start) {
+    return (start.size() >= 12 && start.starts_with("RIFF") && start.substr(8, 4) == "WAVE") ||
+           start.starts_with("RF64") || start.starts_with("OggS") || start.starts_with("fLaC");
+}
+
+constexpr const char* NotPlayable = "not a WAV, Ogg Vorbis or FLAC file";
+
 // The header's facts, or why the sound cannot be played.
 std::optional<engine::SoundFileInfo> Check(const SF_INFO& info, std::string& error) {
     const int major = info.format & SF_FORMAT_TYPEMASK;
     if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_OGG &&
         major != SF_FORMAT_FLAC) {
-        error = "not a WAV, Ogg Vorbis or FLAC file";
+        error = NotPlayable;
+        return std::nullopt;
+    }
+    if (info.frames == SF_COUNT_MAX) { // libsndfile's answer when it cannot find the end
+        error = "cut short or unreadable: its length cannot be read";
         return std::nullopt;
     }
     if (info.channels != 1 && info.channels != 2) {
@@ -92,6 +106,12 @@ FileHandle OpenPath(const std::filesystem::path& path, SF_INFO& info, std::strin
         error = std::filesystem::exists(path, ec) ? "not a file" : "no such file";
         return nullptr;
     }
+    char start[12] = {};
+    std::ifstream(path, std::ios::binary).read(start, sizeof start);
+    if (!HasPlayableMagic({start, sizeof start})) {
+        error = NotPlayable;
+        return nullptr;
+    }
     FileHandle file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) error = Reason(nullptr);
     return file;
@@ -99,6 +119,10 @@ FileHandle OpenPath(const std::filesystem::path& path, SF_INFO& info, std::strin
 
 FileHandle OpenMemory(MemoryFile& memory, SF_INFO& info, std::string& error) {
     static SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+    if (!HasPlayableMagic(memory.bytes.substr(0, std::min<std::size_t>(12, memory.bytes.size())))) {
+        error = NotPlayable;
+        return nullptr;
+    }
     FileHandle file(sf_open_virtual(&io, SFM_READ, &info, &memory));
     if (!file) error = Reason(nullptr);
     return file;

@@ -22,7 +22,17 @@ bool AudioClip::IsSafeFileName(const std::string& name) {
 std::string AudioClip::FinishLoading(World& world) {
     if (file.empty()) return {};
     if (!IsSafeFileName(file)) return "sound file '" + file + "' is not a path inside the assets folder";
-    const std::filesystem::path full = world.ScenesRoot() / "assets" / file;
+    const std::filesystem::path assets = world.ScenesRoot() / "assets";
+    const std::filesystem::path full = assets / file;
+    // The text stays inside; a link on the way must too. A file that is not there is the reader's to say.
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(full, error);
+    if (!error) {
+        const std::filesystem::path inside = std::filesystem::canonical(assets, error);
+        const std::filesystem::path relative = real.lexically_relative(inside);
+        if (error || relative.empty() || *relative.begin() == "..")
+            return "sound file '" + file + "' leads outside the assets folder (to " + real.string() + ")";
+    }
     const SoundFileReader* reader = SoundFileReader::Installed();
     if (!reader) return "sound file '" + file + "' cannot be read: this program has no sound file reader";
     std::string why;

@@ -39,6 +39,13 @@ void Input::SetTouchscreenPresent(bool present) {
     touchscreenPresent = present;
 }
 
+void Input::SceneUnloaded() {
+    Application& app = world.App();
+    app.cursorLock = CursorLockMode::None;
+    app.cursorVisible = true;
+    heldByMenu = false;
+}
+
 // The motion counts in full; only the pointer stops, at the window's edge or at its centre.
 void Input::KeepCursorInWindow() {
     const Application& app = world.App();

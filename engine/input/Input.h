@@ -50,6 +50,13 @@ public:
     // a touch already take that touch.
     EventOf<bool> onTouchInUseChanged;
 
+    // ---- Held by a menu ----
+    // Set while a menu over the game (the settings panel) has the devices: what reads them for play on its
+    // own (the flash key, the pad's shortcuts) then acts on nothing, while the menu's controls still answer.
+    // The devices report as ever. A scene load ends the hold with the menu that held it.
+    void SetHeldByMenu(bool held) { heldByMenu = held; }
+    bool IsHeldByMenu() const { return heldByMenu; }
+
     // ---- Driving (applied at the next frame's start, in the order queued) ----
     void QueueKey(Key key, bool down);
     // Motion counts in full whatever the cursor does; while the application locks the cursor it stands at
@@ -70,6 +77,10 @@ public:
 
     // Frame step 1.
     void BeginFrame() override;
+    // Each scene starts with the free, shown system cursor and no menu hold: a scene that locks or confines
+    // the cursor says so in its own data (its LockCursor), so a menu after the office is used with the
+    // system pointer.
+    void SceneUnloaded() override;
 
 private:
     struct KeyEvent {
@@ -130,7 +141,8 @@ private:
     bool touchscreenPresent = false;
     bool touchInUse = false;
     bool reportedTouchInUse = false; // as last raised
-    double keyboardMouseSince = -1;  // real time of the first key or mouse use since the last touch; -1: none
+    bool heldByMenu = false;
+    double keyboardMouseSince = -1; // real time of the first key or mouse use since the last touch; -1: none
     std::vector<QueuedEvent> queued;
     std::vector<std::string> queuedClicks;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/Json.h"
 
 #include <algorithm>
@@ -154,12 +155,10 @@ constexpr float MaxScreenSide = 16384;
 } // namespace
 
 InputScriptStatus InputScript::LoadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {false, "cannot read input script '" + path.string() + "'"};
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return {false, "cannot read input script '" + path.string() + "'"};
-    return LoadText(text.str(), path.string());
+    std::string error;
+    const std::optional<std::string> text = ReadFileAt(path, MaxFileBytes, &error);
+    if (!text) return {false, error};
+    return LoadText(*text, path.string());
 }
 
 InputScriptStatus InputScript::LoadText(std::string_view text, std::string_view label) {

@@ -55,6 +55,8 @@ struct InputScriptStatus {
 class InputScript {
 public:
     // On failure the script keeps what it had.
+    // A regular file of at most MaxFileBytes (a recording of hours of play is a few megabytes).
+    static constexpr std::size_t MaxFileBytes = 64 << 20;
     [[nodiscard]] InputScriptStatus LoadFile(const std::filesystem::path& path);
     [[nodiscard]] InputScriptStatus LoadText(std::string_view text, std::string_view label = "input script");
 

@@ -1034,18 +1034,23 @@ void NavMesh::SceneLoaded() {
         return;
     }
     const std::filesystem::path path = StoredMeshPath(world.ScenesRoot(), scene);
-    std::ifstream in(path, std::ios::binary);
-    std::string why = "no stored mesh";
-    if (in) {
-        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
-        if (LoadStored(bytes, why)) return;
+    // Anything at the path, a regular file or not, is meant as a stored mesh.
+    std::error_code error;
+    const bool present = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    std::string why = "no stored mesh in " + path.string();
+    if (present) {
+        if (const std::optional<std::string> text = ReadFileAt(path, MaxStoredBytes, &why)) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(text->data());
+            if (LoadStored({bytes, text->size()}, why)) return;
+            why += " in " + path.string();
+        }
     }
     Bake();
     // A scene of the game's own with something to walk on should have its mesh baked ahead.
     const auto& shipped = world.GetProject().scenes;
-    if (in || (IsBaked() && std::find(shipped.begin(), shipped.end(), scene) != shipped.end()))
-        Log::Warning("Navigation mesh of scene '" + scene + "' baked at load (" + why + " in " +
-                     path.string() + "); run ./afterhours bake to store it.");
+    if (present || (IsBaked() && std::find(shipped.begin(), shipped.end(), scene) != shipped.end()))
+        Log::Warning("Navigation mesh of scene '" + scene + "' baked at load (" + why +
+                     "); run ./afterhours bake to store it.");
 }
 
 } // namespace engine

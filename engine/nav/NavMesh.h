@@ -83,6 +83,9 @@ public:
     int PolygonCount() const;
 
     // Storing
+    // A stored mesh is read only from a regular file of at most this size (the shipped ones are 21 KB or
+    // less); anything else at its path is refused with the usual warning and a fresh bake.
+    static constexpr std::size_t MaxStoredBytes = 4 << 20;
     static std::filesystem::path StoredMeshPath(const std::filesystem::path& scenesRoot,
                                                 std::string_view scene);
     // The key of the scene's geometry and the project's settings as they stand now.

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -58,14 +60,35 @@ bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// ".<name>.tmp-<pid>-<counter>"
-bool IsTempName(std::string_view name) {
+// ".<name>.tmp-<pid>-<counter>": the pid, or nullopt for any other name.
+std::optional<long> TempNamePid(std::string_view name) {
     const auto marker = name.rfind(kTempMarker);
-    if (!name.starts_with('.') || marker == std::string_view::npos || marker < 2) return false;
+    if (!name.starts_with('.') || marker == std::string_view::npos || marker < 2) return std::nullopt;
     const std::string_view numbers = name.substr(marker + kTempMarker.size());
     const auto dash = numbers.find('-');
-    return dash != std::string_view::npos && AllDigits(numbers.substr(0, dash)) &&
-           AllDigits(numbers.substr(dash + 1));
+    if (dash == std::string_view::npos || !AllDigits(numbers.substr(0, dash)) ||
+        !AllDigits(numbers.substr(dash + 1)))
+        return std::nullopt;
+    const std::string_view pid = numbers.substr(0, dash);
+    return pid.size() > 9 ? -1 : std::stol(std::string(pid)); // no process has so long a number
+}
+
+bool IsTempName(std::string_view name) {
+    return TempNamePid(name).has_value();
+}
+
+// A process that may still be writing: it runs (or exists under another user, which kill cannot signal).
+bool ProcessRuns(long pid) {
+    if (pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+bool IsStale(const std::filesystem::directory_entry& entry) {
+    std::error_code error;
+    const auto changed = entry.last_write_time(error);
+    if (error) return false;
+    const auto age = std::filesystem::file_time_type::clock::now() - changed;
+    return std::chrono::duration<double>(age).count() > DataFolder::StaleTempSeconds;
 }
 
 std::string TempName(std::string_view name) {
@@ -115,9 +138,9 @@ fs::path DataFolder::PathOf(std::string_view fileName) const {
 }
 
 bool DataFolder::IsValidName(std::string_view name) {
-    return !name.empty() && name != "." &&
-           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
-           name.find("..") == std::string_view::npos && !IsTempName(name);
+    // Without a separator, only a name that is exactly ".." leaves the folder ("night..wav" does not).
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos && !IsTempName(name);
 }
 
 IoResult DataFolder::CheckName(std::string_view fileName) const {
@@ -132,66 +155,26 @@ bool DataFolder::Exists(std::string_view fileName) const {
 }
 
 std::optional<std::string> DataFolder::Read(std::string_view fileName, std::string* error) const {
-    const auto fail = [error](std::string message) -> std::optional<std::string> {
-        if (error) *error = std::move(message);
+    if (auto name = CheckName(fileName); !name) {
+        if (error) *error = name.error;
         return std::nullopt;
-    };
-    if (auto name = CheckName(fileName); !name) return fail(name.error);
-    const fs::path path = PathOf(fileName);
-    // Non-blocking so that a pipe of that name cannot hang the read; it is refused below.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!file) return fail("cannot open " + Quoted(path) + ": " + ErrnoMessage(errno));
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0)
-        return fail("cannot read " + Quoted(path) + ": " + ErrnoMessage(errno));
-    if (!S_ISREG(info.st_mode)) return fail("cannot read " + Quoted(path) + ": not a regular file");
-
-    std::string text;
-    text.reserve(static_cast<size_t>(info.st_size));
-    char buffer[16384];
-    for (;;) {
-        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return fail("cannot read " + Quoted(path) + ": " + ErrnoMessage(errno));
-        }
-        text.append(buffer, static_cast<size_t>(count));
     }
-    return text;
+    return ReadFileAt(PathOf(fileName), MaxReadBytes, error);
 }
 
 IoResult DataFolder::Write(std::string_view fileName, std::string_view text) {
     if (auto name = CheckName(fileName); !name) return name;
     const fs::path target = PathOf(fileName);
-    const auto fail = [&target](std::string_view what, int error) {
-        return Failure("cannot write " + Quoted(target) + ": " + std::string(what) + ErrnoMessage(error));
-    };
-
     std::error_code folderError;
     fs::create_directories(root, folderError);
-    if (folderError) return fail("cannot create the data folder: ", folderError.value());
-
-    const fs::path temp = root / TempName(fileName);
-    FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (!file) return fail("cannot create a temporary file: ", errno);
-    // A failed write leaves no temporary file behind.
-    const auto discard = [&](std::string_view what) {
-        const int error = errno;
-        if (file) file.Close();
-        ::unlink(temp.c_str());
-        return fail(what, error);
-    };
-    if (!WriteAll(file.Get(), text)) return discard("");
-    if (::fsync(file.Get()) != 0) return discard("sync: ");
-    if (file.Close() != 0) return discard("close: ");
-
-    if (const auto& hook = BeforeRenameHook(); hook && !hook(temp))
-        return Failure("write of " + Quoted(target) + " abandoned before its rename");
-
-    if (::rename(temp.c_str(), target.c_str()) != 0) return discard("rename: ");
-    if (const int error = SyncFolder(root)) return fail("written, but the folder did not sync: ", error);
-    return {};
+    if (folderError)
+        return Failure("cannot write " + Quoted(target) +
+                       ": cannot create the data folder: " + ErrnoMessage(folderError.value()));
+    std::string error;
+    std::optional<PendingFile> file = PendingFile::Create(target, error);
+    if (!file) return Failure(error);
+    file->Append(text);
+    return file->Commit();
 }
 
 IoResult DataFolder::Delete(std::string_view fileName) {
@@ -230,13 +213,99 @@ void DataFolder::RemoveLeftoverTempFiles() const {
     for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
         const fs::path& path = entry->path();
         std::error_code entryError;
-        if (!IsTempName(path.filename().string()) || !entry->is_regular_file(entryError)) continue;
+        const std::optional<long> pid = TempNamePid(path.filename().string());
+        if (!pid || !entry->is_regular_file(entryError)) continue;
+        if (ProcessRuns(*pid) && !IsStale(*entry)) continue; // another program's write in progress
         if (fs::remove(path, entryError))
             Log::Warning("Removed " + Quoted(path) + ", an unfinished write of an earlier run");
         else if (entryError)
             Log::Warning("Cannot remove the unfinished write " + Quoted(path) + ": " + entryError.message());
     }
     if (error) Log::Warning("Cannot list the data folder " + Quoted(root) + ": " + error.message());
+}
+
+PendingFile::PendingFile(fs::path target, fs::path temp, int fd)
+    : target(std::move(target)), temp(std::move(temp)), fd(fd) {}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : target(std::move(other.target)), temp(std::move(other.temp)), fd(std::exchange(other.fd, -1)),
+      failed(std::move(other.failed)) {
+    other.temp.clear();
+}
+
+PendingFile::~PendingFile() {
+    Discard();
+}
+
+std::optional<PendingFile> PendingFile::Create(const fs::path& target, std::string& error) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::path temp = folder / TempName(target.filename().string());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + Quoted(target) + ": cannot create a temporary file: " + ErrnoMessage(errno);
+        return std::nullopt;
+    }
+    return PendingFile(target, std::move(temp), fd);
+}
+
+void PendingFile::Fail(std::string_view what, int error) {
+    if (failed)
+        failed = Failure("cannot write " + Quoted(target) + ": " + std::string(what) + ErrnoMessage(error));
+}
+
+void PendingFile::Discard() {
+    if (fd >= 0) ::close(std::exchange(fd, -1));
+    if (!temp.empty()) ::unlink(temp.c_str());
+    temp.clear();
+}
+
+void PendingFile::Append(std::string_view bytes) {
+    if (!failed || fd < 0) return;
+    if (!WriteAll(fd, bytes)) Fail("", errno);
+}
+
+void PendingFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    if (!failed || fd < 0) return;
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return Fail("", errno);
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+        offset += static_cast<std::uint64_t>(written);
+    }
+}
+
+IoResult PendingFile::Commit() {
+    if (fd < 0 || temp.empty()) return Failure("cannot write " + Quoted(target) + ": already finished");
+    const auto discard = [this](std::string_view what) {
+        Fail(what, errno);
+        IoResult result = failed;
+        Discard();
+        return result;
+    };
+    if (!failed) return discard("");
+    if (::fsync(fd) != 0) return discard("sync: ");
+    if (::close(std::exchange(fd, -1)) != 0) return discard("close: ");
+
+    if (const auto& hook = BeforeRenameHook(); hook && !hook(temp)) {
+        temp.clear(); // left behind, as a crash would leave it
+        return Failure("write of " + Quoted(target) + " abandoned before its rename");
+    }
+    // A device node or a pipe at the target would be replaced by a plain file.
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        failed = Failure("cannot write " + Quoted(target) + ": it exists and is not a regular file");
+        return discard("");
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) return discard("rename: ");
+    temp.clear();
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (const int error = SyncFolder(folder))
+        return Failure("cannot write " + Quoted(target) +
+                       ": written, but the folder did not sync: " + ErrnoMessage(error));
+    return {};
 }
 
 IoResult WriteFileAt(const std::filesystem::path& path, std::string_view text) {
@@ -246,6 +315,56 @@ IoResult WriteFileAt(const std::filesystem::path& path, std::string_view text) {
         return {false, "cannot write '" + path.string() + "': no folder '" + folder.string() + "'"};
     DataFolder target(folder);
     return target.Write(path.filename().string(), text);
+}
+
+} // namespace engine
+
+namespace engine {
+
+IoResult ProbeWritableFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return Failure("cannot write files in " + Quoted(folder) + ": not a folder");
+    const fs::path probe = folder / TempName("probe");
+    FileDescriptor file(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!file) return Failure("cannot write files in " + Quoted(folder) + ": " + ErrnoMessage(errno));
+    file.Close();
+    ::unlink(probe.c_str());
+    return {};
+}
+
+std::optional<std::string> ReadFileAt(const std::filesystem::path& path, std::size_t maxBytes,
+                                      std::string* error) {
+    const auto fail = [error](std::string message) -> std::optional<std::string> {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    // Non-blocking so that a pipe of that name cannot hang the read; it is refused below.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) return fail("cannot open " + Quoted(path) + ": " + ErrnoMessage(errno));
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0)
+        return fail("cannot read " + Quoted(path) + ": " + ErrnoMessage(errno));
+    if (!S_ISREG(info.st_mode)) return fail("cannot read " + Quoted(path) + ": not a regular file");
+    const auto tooLarge = [&] {
+        return fail("cannot read " + Quoted(path) + ": larger than " + std::to_string(maxBytes) + " bytes");
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();
+
+    std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return fail("cannot read " + Quoted(path) + ": " + ErrnoMessage(errno));
+        }
+        if (text.size() + static_cast<size_t>(count) > maxBytes) return tooLarge(); // it grew
+        text.append(buffer, static_cast<size_t>(count));
+    }
+    return text;
 }
 
 } // namespace engine

@@ -4,13 +4,19 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::json {
 namespace {
 
 // Thrown by the depth check out of the parser's callback; caught in Parse.
 struct TooDeep {};
+struct DuplicateKey {
+    std::string key;
+};
 
 // Doubles below this round to a finite float; from it on they round to infinity.
 const double kFloatLimit = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
@@ -207,7 +213,7 @@ std::string Describe(const Json& value) {
 }
 } // namespace
 
-ParseResult Parse(std::string_view text) {
+ParseResult Parse(std::string_view text, DuplicateKeys duplicates) {
     ParseResult result;
     std::string_view content = text;
     if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3); // the parser skips a BOM too
@@ -215,14 +221,26 @@ ParseResult Parse(std::string_view text) {
         result.empty = true;
         return result;
     }
-    const auto limitDepth = [](int depth, Json::parse_event_t event, Json&) {
-        const bool opens =
-            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    // The keys seen so far in each open object (an open array holds an unused set).
+    std::vector<std::set<std::string, std::less<>>> openKeys;
+    const bool refuseDuplicates = duplicates == DuplicateKeys::Refused;
+    const auto check = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        using Event = Json::parse_event_t;
+        const bool opens = event == Event::object_start || event == Event::array_start;
         if (opens && depth >= kMaxDepth) throw TooDeep{};
+        if (!refuseDuplicates) return true;
+        if (opens) {
+            openKeys.emplace_back();
+        } else if (event == Event::object_end || event == Event::array_end) {
+            if (!openKeys.empty()) openKeys.pop_back();
+        } else if (event == Event::key && !openKeys.empty()) {
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (!openKeys.back().insert(key).second) throw DuplicateKey{key};
+        }
         return true;
     };
     try {
-        result.value = Json::parse(text.begin(), text.end(), limitDepth);
+        result.value = Json::parse(text.begin(), text.end(), check);
     } catch (const Json::exception& e) {
         // Drop the library's "[json.exception.parse_error.101] " prefix.
         const std::string_view what = e.what();
@@ -230,6 +248,8 @@ ParseResult Parse(std::string_view text) {
         result.error = std::string(close == std::string_view::npos ? what : what.substr(close + 2));
     } catch (const TooDeep&) {
         result.error = "nesting deeper than " + std::to_string(kMaxDepth) + " levels";
+    } catch (const DuplicateKey& duplicate) {
+        result.error = "the key \"" + duplicate.key + "\" is written twice in one object";
     }
     return result;
 }

@@ -38,8 +38,12 @@ struct ParseResult {
     std::string error;  // broken text: what and where; no value
 };
 
+// What a key written twice in one object means: records keep the later value, as JSON readers commonly
+// do; scene data refuses it, since the later one silently hides the earlier (a whole "children" list).
+enum class DuplicateKeys { LastWins, Refused };
+
 // Never throws. Any JSON value is accepted at the top level; record readers check for an object.
-ParseResult Parse(std::string_view text);
+ParseResult Parse(std::string_view text, DuplicateKeys duplicates = DuplicateKeys::LastWins);
 
 // Typed reads: false and a message when the JSON type does not fit, `out` untouched.
 // A float accepts any number within float range; an int accepts an integer within int range, or a

@@ -3,7 +3,9 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneManager.h"
 
 #include <algorithm>
 #include <fstream>
@@ -13,29 +15,29 @@ namespace engine {
 namespace {
 
 bool IsPlainName(std::string_view name) {
-    return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-           name.find("..") == std::string_view::npos;
+    return !name.empty() && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos;
 }
 
 std::optional<std::string> ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadFileAt(file, SceneManager::MaxFileBytes);
 }
 
 class AssetContext final : public ReadContext {
 public:
-    AssetContext(World& world, std::string label) : world(world), label(std::move(label)) { strictFields = true; }
+    AssetContext(World& world, std::string label) : world(world), label(std::move(label)) {
+        strictFields = true;
+    }
     // Assets may name other assets (a material's texture, a definition's icon...); they load at once.
     void DeferRef(RefRequest request, RefAssign assign) override {
         std::string why;
         Object* target = nullptr;
-        if (request.kind == RefKind::Asset) target = world.Assets().Load(request.path, typeid(void), &why);
+        if (request.kind == RefKind::Asset)
+            target = world.Assets().Load(request.path, typeid(void), &why);
         else if (request.path.starts_with("template:"))
             target = world.Assets().LoadTemplate(std::string_view(request.path).substr(9), &why);
-        else why = "an asset can only refer to assets and templates";
+        else
+            why = "an asset can only refer to assets and templates";
         if (target && request.accepts && !request.accepts(target)) {
             target = nullptr;
             why = "'" + request.path + "' is not of the field's type";
@@ -77,7 +79,8 @@ Asset* AssetDatabase::Load(std::string_view name, std::type_index type, std::str
         if (!asset) return fail(why);
     }
     if (type != typeid(void) && asset->type && asset->type->type != type)
-        return fail("asset '" + std::string(name) + "' is a " + asset->type->name + ", not the type asked for");
+        return fail("asset '" + std::string(name) + "' is a " + asset->type->name +
+                    ", not the type asked for");
     return asset;
 }
 
@@ -87,12 +90,14 @@ Asset* AssetDatabase::LoadFromText(std::string name, std::string_view text, std:
         if (error) *error = label + ": " + std::move(why);
         return nullptr;
     };
-    auto parsed = json::Parse(text);
-    if (!parsed.value || !parsed.value->is_object()) return fail(parsed.error.empty() ? "not a JSON object" : parsed.error);
+    auto parsed = json::Parse(text, json::DuplicateKeys::Refused);
+    if (!parsed.value || !parsed.value->is_object())
+        return fail(parsed.error.empty() ? "not a JSON object" : parsed.error);
     const json::Json& root = *parsed.value;
     if (!root.contains("type") || !root["type"].is_string()) return fail("needs \"type\"");
     const TypeInfo* type = TypeRegistry::Get().FindByName(root["type"].get<std::string>());
-    if (!type || !type->createAsset) return fail("unknown asset type '" + root["type"].get<std::string>() + "'");
+    if (!type || !type->createAsset)
+        return fail("unknown asset type '" + root["type"].get<std::string>() + "'");
     std::unique_ptr<Asset> asset = type->createAsset();
     AssetContext context(world, label);
     for (auto it = root.begin(); it != root.end(); ++it) {
@@ -124,7 +129,7 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view name, std::string* erro
     const auto file = world.ScenesRoot() / "templates" / (std::string(name) + ".json");
     auto text = ReadText(file);
     if (!text) return fail("no template named '" + std::string(name) + "' (" + file.string() + ")");
-    auto parsed = json::Parse(*text);
+    auto parsed = json::Parse(*text, json::DuplicateKeys::Refused);
     if (!parsed.value) return fail(file.string() + ": " + (parsed.empty ? "empty file" : parsed.error));
     loadingTemplates.emplace_back(name);
     SceneBuilder builder(world, file.string());
@@ -137,7 +142,8 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view name, std::string* erro
 
 GameObject& AssetDatabase::AdoptTemplate(std::string name, std::vector<std::unique_ptr<GameObject>> tree) {
     ENGINE_ASSERT(!tree.empty()); // a template that built without error has its root object
-    for (auto& o : tree) o->prototype = true;
+    for (auto& o : tree)
+        o->prototype = true;
     auto& stored = templates[std::move(name)];
     stored = std::move(tree);
     return *stored.front();

@@ -1,6 +1,8 @@
 #include "engine/scene/Project.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/scene/SceneManager.h"
 
 #include <algorithm>
 #include <fstream>
@@ -16,18 +18,17 @@ Project::Project() {
 }
 
 bool Project::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("Project settings '" + file.string() + "' could not be read; using the built-in settings");
+    std::string error;
+    const std::optional<std::string> text = ReadFileAt(file, SceneManager::MaxFileBytes, &error);
+    if (!text) {
+        Log::Error("Project settings: " + error + "; using the built-in settings");
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadFromText(text.str(), file.string());
+    return LoadFromText(*text, file.string());
 }
 
 bool Project::LoadFromText(std::string_view text, std::string_view label) {
-    auto parsed = json::Parse(text);
+    auto parsed = json::Parse(text, json::DuplicateKeys::Refused);
     auto fail = [&](const std::string& why) {
         Log::Error("Project settings '" + std::string(label) + "': " + why + "; using the built-in settings");
         return false;

@@ -29,13 +29,13 @@ private:
 
 namespace {
 
-const std::set<std::string, std::less<>> ObjectKeys = {"name",     "tag",      "layer",      "active",  "position",
-                                                       "rotation", "scale",    "template",   "components",
-                                                       "children"};
+const std::set<std::string, std::less<>> ObjectKeys = {
+    "name", "tag", "layer", "active", "position", "rotation", "scale", "template", "components", "children"};
 
 } // namespace
 
-SceneBuilder::SceneBuilder(World& world, std::string fileLabel) : world(world), fileLabel(std::move(fileLabel)) {}
+SceneBuilder::SceneBuilder(World& world, std::string fileLabel)
+    : world(world), fileLabel(std::move(fileLabel)) {}
 
 SceneBuilder::~SceneBuilder() = default;
 
@@ -43,7 +43,9 @@ void SceneBuilder::Fail(std::string message) {
     if (error.empty()) error = fileLabel + ": " + std::move(message);
 }
 
-LoadStatus SceneBuilder::Status() const { return {error.empty(), error}; }
+LoadStatus SceneBuilder::Status() const {
+    return {error.empty(), error};
+}
 
 GameObject* SceneBuilder::Build(const json::Json& entry, Transform* parent) {
     if (!error.empty()) return nullptr;
@@ -66,7 +68,8 @@ GameObject* SceneBuilder::Build(const json::Json& entry, Transform* parent) {
         }
         auto tree = world.CloneTree(*prototype);
         made = tree.front().get();
-        for (auto& o : tree) objects.push_back(std::move(o));
+        for (auto& o : tree)
+            objects.push_back(std::move(o));
         fromTemplate = true;
     } else {
         objects.push_back(world.NewDetachedObject("GameObject"));
@@ -110,7 +113,7 @@ bool SceneBuilder::BuildInto(GameObject& object, const json::Json& entry, bool f
     }
     if (entry.contains("layer")) {
         const auto& layer = entry["layer"];
-        int index = layer.is_string() ? world.GetProject().NameToLayer(layer.get<std::string>())
+        int index = layer.is_string()           ? world.GetProject().NameToLayer(layer.get<std::string>())
                     : layer.is_number_integer() ? layer.get<int>()
                                                 : -1;
         if (index < 0 || index >= Project::LayerCount) {
@@ -179,13 +182,15 @@ bool SceneBuilder::BuildInto(GameObject& object, const json::Json& entry, bool f
                         amended = c;
                         break;
                     }
-            if (amended ? !BuildInto(*amended, child, true) : !Build(child, &object.GetTransform())) return false;
+            if (amended ? !BuildInto(*amended, child, true) : !Build(child, &object.GetTransform()))
+                return false;
         }
     }
     return error.empty();
 }
 
-void SceneBuilder::ReadComponent(GameObject& object, const json::Json& entry, std::vector<Component*>& matched) {
+void SceneBuilder::ReadComponent(GameObject& object, const json::Json& entry,
+                                 std::vector<Component*>& matched) {
     const std::string where = "object '" + PathOf(object) + "'";
     if (!entry.is_object() || !entry.contains("component") || !entry["component"].is_string()) {
         Fail(where + ": a component entry needs \"component\": its type's name");
@@ -277,17 +282,22 @@ Object* SceneBuilder::Resolve(const PendingRef& ref, std::string& why) {
         }
     }
     switch (r.kind) {
-    case RefKind::GameObject: return object;
-    case RefKind::Transform: return &object->GetTransform();
+    case RefKind::GameObject:
+        return object;
+    case RefKind::Transform:
+        return &object->GetTransform();
     case RefKind::Component:
         for (const auto& c : object->Components()) {
-            if (!r.componentName.empty() ? c->GetType().name == r.componentName : (r.accepts && r.accepts(c.get())))
+            if (!r.componentName.empty() ? c->GetType().name == r.componentName
+                                         : (r.accepts && r.accepts(c.get())))
                 return c.get();
         }
         why = "object '" + r.path + "' has no " +
-              (r.componentName.empty() ? std::string("component of the field's type") : "'" + r.componentName + "'");
+              (r.componentName.empty() ? std::string("component of the field's type")
+                                       : "'" + r.componentName + "'");
         return nullptr;
-    case RefKind::Asset: break;
+    case RefKind::Asset:
+        break;
     }
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/scene/Project.h"
 
 #include <fstream>
@@ -9,7 +10,9 @@
 
 namespace engine {
 
-SceneManager::SceneManager(World& world) : world(world) { asyncLoadFrames = world.GetProject().asyncLoadFrames; }
+SceneManager::SceneManager(World& world) : world(world) {
+    asyncLoadFrames = world.GetProject().asyncLoadFrames;
+}
 
 bool SceneManager::IsKnownScene(std::string_view name) const {
     return world.GetProject().HasScene(name) || sceneTexts.contains(name);
@@ -21,7 +24,9 @@ bool SceneManager::CheckKnown(std::string_view name, const char* what) const {
     return false;
 }
 
-void SceneManager::RegisterSceneText(std::string name, std::string text) { sceneTexts[std::move(name)] = std::move(text); }
+void SceneManager::RegisterSceneText(std::string name, std::string text) {
+    sceneTexts[std::move(name)] = std::move(text);
+}
 
 bool SceneManager::LoadScene(std::string_view name) {
     if (!CheckKnown(name, "LoadScene")) return false;
@@ -45,14 +50,9 @@ std::optional<std::string> SceneManager::SceneText(std::string_view name, std::s
     }
     const auto file = world.ScenesRoot() / (std::string(name) + ".json");
     label = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = label + ": the scene file cannot be read";
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::optional<std::string> text = ReadFileAt(file, MaxFileBytes, &error);
+    if (!text) error = "the scene file " + error;
+    return text;
 }
 
 LoadStatus SceneManager::LoadNow(std::string_view name) {
@@ -68,7 +68,7 @@ LoadStatus SceneManager::LoadNow(std::string_view name) {
         return LoadStatus{false, message};
     };
     if (!text) return fail(error);
-    auto parsed = json::Parse(*text);
+    auto parsed = json::Parse(*text, json::DuplicateKeys::Refused);
     if (!parsed.value) return fail(label + ": " + (parsed.empty ? "empty file" : parsed.error));
     const json::Json& root = *parsed.value;
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
@@ -84,11 +84,13 @@ LoadStatus SceneManager::LoadNow(std::string_view name) {
     world.UnloadSceneObjects();
     world.CallSystems(&WorldSystem::SceneUnloaded);
     activeScene = name;
-    activeSettings = root.contains("settings") && root["settings"].is_object() ? root["settings"] : json::Json::object();
+    activeSettings =
+        root.contains("settings") && root["settings"].is_object() ? root["settings"] : json::Json::object();
     auto objects = builder.TakeObjects();
     std::vector<GameObject*> batch;
     batch.reserve(objects.size());
-    for (auto& o : objects) batch.push_back(o.get());
+    for (auto& o : objects)
+        batch.push_back(o.get());
     world.Adopt(std::move(objects));
     world.NotifyTransformChanged();
     world.AwakeAndEnable(batch);
@@ -110,7 +112,8 @@ void SceneManager::NotifyLoaded() {
     }
 }
 
-int SceneManager::AddSceneLoadedListener(const Object& owner, std::function<void(const std::string&)> listener) {
+int SceneManager::AddSceneLoadedListener(const Object& owner,
+                                         std::function<void(const std::string&)> listener) {
     listeners.push_back({nextListenerId, owner.GetHandle(), std::move(listener)});
     return nextListenerId++;
 }
@@ -124,7 +127,8 @@ void SceneManager::ProcessFrame() {
     std::shared_ptr<AsyncLoad> activating;
     for (auto& load : asyncLoads) {
         ++load->framesElapsed;
-        const float fraction = asyncLoadFrames > 0 ? static_cast<float>(load->framesElapsed) / asyncLoadFrames : 1.0f;
+        const float fraction =
+            asyncLoadFrames > 0 ? static_cast<float>(load->framesElapsed) / asyncLoadFrames : 1.0f;
         load->progress = fraction >= 1.0f ? 0.9f : 0.9f * fraction;
         if (fraction >= 1.0f && load->allowSceneActivation && !activating) activating = load;
     }

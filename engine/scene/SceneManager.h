@@ -32,6 +32,10 @@ struct AsyncLoad {
 
 class SceneManager {
 public:
+    // Scene, template, asset and project files are read whole up to this size (the shipped ones are
+    // under 100 KB, a generated office of the largest size a few megabytes); a larger one is refused.
+    static constexpr std::size_t MaxFileBytes = 64 << 20;
+
     explicit SceneManager(World& world);
 
     // Asks for a load at the end of this frame. False (with an error line) for an unknown scene.
@@ -50,7 +54,8 @@ public:
     void RegisterSceneText(std::string name, std::string text);
 
     // Called once the new scene is awake and switched on. Listeners whose owner is gone are dropped.
-    int AddSceneLoadedListener(const Object& owner, std::function<void(const std::string& sceneName)> listener);
+    int AddSceneLoadedListener(const Object& owner,
+                               std::function<void(const std::string& sceneName)> listener);
     void RemoveSceneLoadedListener(int id);
 
     // Step 10 of the frame: advances asynchronous loads and runs a pending load.

@@ -23,7 +23,8 @@ public:
         if (auto* asset = dynamic_cast<const Asset*>(target)) return asset->GetName();
         const GameObject* object = dynamic_cast<const GameObject*>(target);
         if (!object)
-            if (auto* component = dynamic_cast<const Component*>(target)) object = &component->GetGameObject();
+            if (auto* component = dynamic_cast<const Component*>(target))
+                object = &component->GetGameObject();
         if (!object) return {};
         if (object->IsPrototype()) {
             std::string name = world.Assets().TemplateNameOf(*object);
@@ -51,31 +52,37 @@ json::Json WriteObjectJson(World& world, const GameObject& object) {
     const Transform& t = object.GetTransform();
     entry["position"] = FieldCodec<Vec3>::Write(t.GetLocalPosition(), context);
     entry["rotation"] = FieldCodec<Quat>::Write(t.GetLocalRotation(), context);
-    if (t.GetLocalScale() != Vec3(1, 1, 1)) entry["scale"] = FieldCodec<Vec3>::Write(t.GetLocalScale(), context);
+    if (t.GetLocalScale() != Vec3(1, 1, 1))
+        entry["scale"] = FieldCodec<Vec3>::Write(t.GetLocalScale(), context);
     json::Json components = json::Json::array();
     for (const auto& c : object.Components()) {
         if (c.get() == &t) continue;
         json::Json component = json::Json::object();
         component["component"] = c->GetType().name;
         if (!c->IsEnabled()) component["enabled"] = false;
-        for (const FieldInfo& field : c->GetType().fields) component[field.name] = field.write(c.get(), context);
+        for (const FieldInfo& field : c->GetType().fields)
+            component[field.name] = field.write(c.get(), context);
         components.push_back(std::move(component));
     }
     if (!components.empty()) entry["components"] = std::move(components);
     json::Json children = json::Json::array();
-    for (const Transform* child : t.Children()) children.push_back(WriteObjectJson(world, child->GetGameObject()));
+    for (const Transform* child : t.Children())
+        children.push_back(WriteObjectJson(world, child->GetGameObject()));
     if (!children.empty()) entry["children"] = std::move(children);
     return entry;
 }
 
 json::Json WriteSceneJson(World& world) {
     json::Json objects = json::Json::array();
-    for (GameObject* root : world.RootObjects()) objects.push_back(WriteObjectJson(world, *root));
+    for (GameObject* root : world.RootObjects())
+        objects.push_back(WriteObjectJson(world, *root));
     json::Json scene = json::Json::object();
     scene["objects"] = std::move(objects);
     return scene;
 }
 
-std::string SceneToText(World& world) { return json::Dump(WriteSceneJson(world), true); }
+std::string SceneToText(World& world) {
+    return json::Dump(WriteSceneJson(world), true);
+}
 
 } // namespace engine

@@ -7,7 +7,9 @@ namespace game {
 bool CameraFlash::flashTriggered = false;
 
 void CameraFlash::Update() {
-    engine::Keyboard* keyboard = GetWorld().GetSystem<engine::Input>().GetKeyboard();
+    engine::Input& input = GetWorld().GetSystem<engine::Input>();
+    if (input.IsHeldByMenu()) return; // Space belongs to the open menu
+    engine::Keyboard* keyboard = input.GetKeyboard();
     if (keyboard && keyboard->WasPressedThisFrame(engine::Key::Space) && canFlash)
         StartRoutine(FlashRoutine());
 }

@@ -17,6 +17,11 @@ void DoorButton::Start() {
     UpdateLabel();
 }
 
+// After every per-frame call, so a door forced open this frame is named right in the frame it opens.
+void DoorButton::LateUpdate() {
+    UpdateLabel();
+}
+
 void DoorButton::OnButtonPressed() {
     if (door) door->ToggleDoor();
     // Refused toggles (power out) still show the door's real state.
@@ -24,7 +29,9 @@ void DoorButton::OnButtonPressed() {
 }
 
 void DoorButton::UpdateLabel() {
-    if (buttonLabel && door) buttonLabel->text = door->IsClosed() ? closedLabel : openLabel;
+    if (!buttonLabel || !door) return;
+    const std::string& label = door->IsClosed() ? closedLabel : openLabel;
+    if (buttonLabel->text != label) buttonLabel->text = label;
 }
 
 void DoorButton::Describe(engine::Fields<DoorButton>& f) {

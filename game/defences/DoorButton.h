@@ -1,5 +1,5 @@
 // The world-space button beside a door: a click toggles the door, and the label names what the next
-// click will do.
+// click will do, whatever moved the door (a press, or the power-out that forces it open).
 #pragma once
 
 #include "engine/core/World.h"
@@ -23,6 +23,7 @@ public:
 
 protected:
     void Start() override;
+    void LateUpdate() override;
 
 private:
     void OnButtonPressed();

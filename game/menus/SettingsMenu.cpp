@@ -1,6 +1,7 @@
 #include "game/menus/SettingsMenu.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/Rendering.h"
 #include "engine/scene/SceneManager.h"
 #include "game/shared/GameNames.h"
@@ -106,6 +107,7 @@ void SettingsMenu::StopPause() {
 
 void SettingsMenu::HoldGame(bool held) {
     if (player) player->inputPaused = held;
+    GetWorld().GetSystem<engine::Input>().SetHeldByMenu(held);
     engine::Application& app = GetWorld().App();
     if (held && !cursorFreed) {
         heldLock = app.cursorLock;

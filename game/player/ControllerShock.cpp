@@ -7,7 +7,10 @@ namespace game {
 using engine::GamepadButton;
 
 void ControllerShock::Update() {
-    const engine::Gamepad* pad = GetWorld().GetSystem<engine::Input>().GetGamepad();
+    engine::Input& input = GetWorld().GetSystem<engine::Input>();
+    // The pad belongs to the open menu; the shortcuts' HUD buttons lie under it.
+    if (input.IsHeldByMenu()) return;
+    const engine::Gamepad* pad = input.GetGamepad();
     if (!pad) return;
     if (pad->WasPressedThisFrame(GamepadButton::DpadLeft)) TryPress(dpadLeftButton);
     if (pad->WasPressedThisFrame(GamepadButton::DpadUp)) TryPress(dpadUpButton);

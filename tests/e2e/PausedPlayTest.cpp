@@ -5,6 +5,8 @@
 #include "NightScene.h"
 
 #include "engine/platform/Application.h"
+#include "engine/ui/RectTransform.h"
+#include "game/defences/CameraFlash.h"
 #include "game/defences/DoorController.h"
 #include "game/menus/SettingsMenu.h"
 
@@ -50,6 +52,24 @@ protected:
         return menu->settingsPanel && menu->settingsPanel->IsActiveSelf();
     }
     bool LeftDoorClosed() { return Object("LeftDoor").GetComponent<game::DoorController>()->IsClosed(); }
+    bool RightDoorClosed() { return Object("RightDoor").GetComponent<game::DoorController>()->IsClosed(); }
+    // Moves the pointer onto the control where it is drawn and clicks it.
+    void ClickDrawn(const std::string& path) {
+        const auto* rect = Object(path).GetComponent<engine::RectTransform>();
+        ASSERT_NE(rect, nullptr) << path;
+        Devices().QueueMousePosition(rect->GetWorldRect().Center());
+        Play(Step);
+        Devices().QueueMouseButton(engine::MouseButton::Left, true);
+        Play(Step);
+        Devices().QueueMouseButton(engine::MouseButton::Left, false);
+        Play(0.5);
+    }
+    void TapPad(engine::GamepadButton button) {
+        Devices().QueueGamepadButton(button, true);
+        Play(Step);
+        Devices().QueueGamepadButton(button, false);
+        Play(Step);
+    }
     // A sweep of the mouse over the window, as toward a slider, with W held and E tapped on the way.
     void FidgetWithEverything() {
         Devices().QueueKey(engine::Key::W, true);
@@ -112,6 +132,67 @@ TEST_F(PausedPlay, WithTheSettingsOpenTheMouseAndKeysActOnNothingAndClosedTheyPl
     Play(Step);
     EXPECT_LT(glm::dot(CameraForward(), view), 0.999f)
         << "after the settings closed, the mouse turns nothing";
+}
+
+// The scenes that hold the cursor (the office, the shop) hold it; the menus that follow them are used
+// with the system's own pointer.
+TEST_F(PausedPlay, TheMenusAfterTheOfficeAndTheShopHaveTheFreeSystemCursor) {
+    const engine::Application& app = world->App();
+    const auto expectFreeIn = [&](const char* scene) {
+        ASSERT_EQ(world->Scenes().GetActiveSceneName(), scene);
+        EXPECT_EQ(app.cursorLock, engine::CursorLockMode::None) << scene << " keeps the cursor held";
+        EXPECT_TRUE(app.cursorVisible) << scene;
+    };
+    const auto expectHeldIn = [&](const char* scene) {
+        ASSERT_EQ(world->Scenes().GetActiveSceneName(), scene);
+        EXPECT_NE(app.cursorLock, engine::CursorLockMode::None) << scene << " does not hold the cursor";
+    };
+    expectHeldIn("Office");
+    TapKey(engine::Key::Escape);
+    Play(1.5);
+    ClickDrawn("Settings/Panel/Main Menu Button");
+    expectFreeIn("NewMainMenu");
+    ClickDrawn("Canvas/Shop");
+    expectHeldIn("Shop");
+    ClickDrawn("Exit Canvas/Back");
+    expectFreeIn("NewMainMenu");
+    ClickDrawn("Canvas/Play");
+    expectHeldIn("Office");
+}
+
+// Space and the pad's shortcuts read the devices on their own, not through the player: behind the panel
+// they must fire nothing either.
+TEST_F(PausedPlay, WithTheSettingsOpenSpaceFlashesNothingAndThePadShortcutsPressNothing) {
+    using engine::GamepadButton;
+    Devices().SetGamepadPresent(true);
+    MouseTurnTo(At("DeskChair/ChairUI/SitButton"));
+    TapKey(engine::Key::E);
+    ASSERT_TRUE(Controller().movementLocked) << "E at SIT did not seat the player";
+    Play(5); // any earlier flash has cooled down
+    ASSERT_FALSE(game::CameraFlash::flashTriggered);
+
+    TapKey(engine::Key::Escape);
+    ASSERT_TRUE(PanelOpen());
+    for (const double waited : {0.0, 1.5}) {
+        SCOPED_TRACE(waited == 0 ? "before the pause" : "paused");
+        Play(waited);
+        TapKey(engine::Key::Space);
+        for (const GamepadButton button :
+             {GamepadButton::DpadLeft, GamepadButton::DpadUp, GamepadButton::DpadRight})
+            TapPad(button);
+        EXPECT_FALSE(game::CameraFlash::flashTriggered) << "a flash fired behind the panel";
+        EXPECT_FALSE(LeftDoorClosed()) << "the pad shut a door behind the panel";
+        EXPECT_FALSE(RightDoorClosed()) << "the pad shut a door behind the panel";
+    }
+
+    TapKey(engine::Key::Escape);
+    ASSERT_FALSE(PanelOpen());
+    TapKey(engine::Key::Space);
+    EXPECT_TRUE(game::CameraFlash::flashTriggered) << "after the settings closed, Space does not flash";
+    TapPad(GamepadButton::DpadLeft);
+    TapPad(GamepadButton::DpadRight);
+    EXPECT_TRUE(LeftDoorClosed()) << "after the settings closed, the pad's left does not shut the door";
+    EXPECT_TRUE(RightDoorClosed()) << "after the settings closed, the pad's right does not shut the door";
 }
 
 } // namespace

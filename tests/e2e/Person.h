@@ -119,7 +119,6 @@ protected:
 
     WindowSize window{1280, 720};
 
-private:
     struct Angles {
         float yaw;   // degrees, clockwise from +z seen from above
         float pitch; // degrees, down is positive

@@ -7,8 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace sound_tests {
 namespace {
@@ -16,6 +21,44 @@ namespace {
 using desktop::SoundFile;
 
 class ClipLoadTest : public LoopbackTest {};
+
+// What the libraries print to the process's stderr while it lives.
+class StderrCapture {
+public:
+    StderrCapture() : file(std::tmpfile()), saved(::dup(2)) {
+        std::fflush(stderr);
+        ::dup2(::fileno(file), 2);
+    }
+    ~StderrCapture() {
+        Restore();
+        std::fclose(file);
+    }
+    std::string Text() {
+        Restore();
+        std::rewind(file);
+        std::string text;
+        for (int c; (c = std::fgetc(file)) != EOF;)
+            text.push_back(static_cast<char>(c));
+        return text;
+    }
+
+private:
+    void Restore() {
+        if (saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        saved = -1;
+    }
+    std::FILE* file;
+    int saved;
+};
+
+std::string ShippedBytes(const char* name) {
+    std::ifstream in(std::filesystem::path(AFTERHOURS_SOURCE_DIR) / "scenes" / "assets" / "sounds" / name,
+                     std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 TEST_F(ClipLoadTest, TheLengthComesFromTheFile) {
     scenes.Put("Half.wav", desktop::EncodeWav(Tone(0.5f, 440, 0.5f), 1, Rate));
@@ -43,7 +86,13 @@ TEST_F(ClipLoadTest, ABadSoundFileFailsTheLoadNamingTheAssetAndTheFile) {
         {"Surround", "Surround.wav", desktop::EncodeWav(std::vector<std::int16_t>(600), 6, Rate), "channels"},
         {"Outside", "../../etc/passwd", "", "not a path inside the assets folder"},
         {"Absolute", "/etc/passwd", "", "not a path inside the assets folder"},
+        // libsndfile cannot find the end of an Ogg stream cut short and says its length is unknown.
+        {"CutOgg", "CutOgg.ogg", ShippedBytes("CameramanChase.ogg").substr(0, 6000),
+         "cut short or unreadable"},
+        // Bytes an MPEG decoder would half take (and print about) are refused before any decoder sees them.
+        {"Mpeg", "Mpeg.ogg", std::string("\xff\xfb\x90\x64") + std::string(4000, '\x55'), "not a WAV"},
     };
+    StderrCapture printed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.bytes.empty()) scenes.Put(c.file, c.bytes);
@@ -54,6 +103,34 @@ TEST_F(ClipLoadTest, ABadSoundFileFailsTheLoadNamingTheAssetAndTheFile) {
         EXPECT_NE(error.find(std::string("asset '") + c.name + "'"), std::string::npos) << error;
         EXPECT_NE(error.find(c.file), std::string::npos) << error;
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+    EXPECT_EQ(printed.Text(), "") << "the load's error is the one message";
+}
+
+TEST_F(ClipLoadTest, ALinkLeadingOutsideTheAssetsFolderIsRefused) {
+    const std::string wav = desktop::EncodeWav(Tone(0.1f, 440, 0.1f), 1, Rate);
+    std::ofstream(scenes.root / "Outside.wav", std::ios::binary) << wav;
+    scenes.Put("Inside.wav", wav);
+    std::filesystem::create_directories(scenes.root / "assets" / "sounds");
+    std::filesystem::create_symlink(scenes.root / "Outside.wav",
+                                    scenes.root / "assets" / "sounds" / "Leak.wav");
+    std::filesystem::create_symlink("../..", scenes.root / "assets" / "sounds" / "up");
+    std::filesystem::create_symlink("../Inside.wav", scenes.root / "assets" / "sounds" / "Near.wav");
+    struct Case {
+        const char* file;
+        bool refused;
+    };
+    for (const Case c : {Case{"sounds/Leak.wav", true}, Case{"sounds/up/Outside.wav", true},
+                         Case{"sounds/Near.wav", false}, Case{"Inside.wav", false}}) {
+        SCOPED_TRACE(c.file);
+        const std::string name = "Clip" + std::to_string(std::hash<std::string>{}(c.file));
+        scenes.Put(name + ".json", std::string(R"({"type": "AudioClip", "file": ")") + c.file + R"("})");
+        std::string error;
+        engine::AudioClip* clip = world.Assets().Load<engine::AudioClip>(name, &error);
+        EXPECT_EQ(clip == nullptr, c.refused) << error;
+        if (c.refused) {
+            EXPECT_NE(error.find("leads outside the assets folder"), std::string::npos) << error;
+        }
     }
 }
 

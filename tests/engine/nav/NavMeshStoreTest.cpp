@@ -12,9 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -199,25 +202,49 @@ TEST(StoredNavMesh, ASceneLoadUsesAMatchingFileAndBakesWithAWarningNamingTheScen
     SceneWorld baked;
     baked.Load("Room", RoomScene, true);
     const std::vector<unsigned char> good = baked.nav.StoredMesh();
+    const std::filesystem::path path = engine::NavMesh::StoredMeshPath(root, "Room");
     auto put = [&](const std::vector<unsigned char>& bytes) {
-        std::ofstream(engine::NavMesh::StoredMeshPath(root, "Room"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return [&path, bytes] {
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+        };
     };
     struct Case {
         const char* name;
-        std::vector<unsigned char> bytes;
-        int warnings;
+        std::function<void()> make;
+        const char* reason; // in the warning; empty: no warning
     };
     std::vector<unsigned char> damaged = good;
     damaged.back() ^= 1;
     const Case cases[] = {
-        {"matching", good, 0}, {"damaged", damaged, 1}, {"cut short", {good.begin(), good.begin() + 40}, 1}};
+        {"matching", put(good), ""},
+        {"damaged", put(damaged), "Room.bin"},
+        {"cut short", put({good.begin(), good.begin() + 40}), "Room.bin"},
+        // Not a file to read: each is refused without reading it, and the load goes on with a bake.
+        {"a folder", [&] { std::filesystem::create_directories(path); }, "not a regular file"},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+         "not a regular file"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+        {"a huge sparse file",
+         [&] {
+             put(good)();
+             std::filesystem::resize_file(path, std::uintmax_t(1) << 30);
+         },
+         "larger than"},
+        {"a dangling link", [&] { std::filesystem::create_symlink(root / "none", path); }, "No such file"},
+    };
     for (const Case& c : cases) {
-        put(c.bytes);
+        std::filesystem::remove_all(path);
+        c.make();
         SceneWorld world(engine::WorldOptions{root, {}, false});
         engine::LogCapture log;
         world.Load("Room", RoomScene);
-        EXPECT_EQ(log.CountContaining("Navigation mesh of scene 'Room'"), c.warnings) << c.name;
+        const bool warned = *c.reason != 0;
+        EXPECT_EQ(log.CountContaining("Navigation mesh of scene 'Room'"), warned ? 1 : 0) << c.name;
+        if (warned) {
+            EXPECT_EQ(log.CountContaining(c.reason), 1) << c.name;
+        }
         EXPECT_TRUE(world.nav.IsBaked()) << c.name;
         std::vector<Vec3> corners;
         EXPECT_TRUE(world.nav.CalculatePath({-8, 0, 0}, {4, 0, 3}, corners)) << c.name;

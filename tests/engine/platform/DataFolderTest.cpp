@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -98,36 +101,52 @@ TEST_F(DataFolderTest, WriteAbandonedBeforeRenameKeepsTheOldFile) {
     EXPECT_EQ(folder.Read("save.json"), "newer");
 }
 
-TEST_F(DataFolderTest, LeftoverTempFilesAreRemovedOnOpening) {
+// A pid that is surely not running: a child that has ended and been reaped.
+long EndedPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(DataFolderTest, OnlyTempFilesOfEndedProcessesOrStaleOnesAreRemovedOnOpening) {
     fs::create_directories(root);
-    for (const char* name : {".save.json.tmp-123-4", ".a.tmp-1-0", "save.json", ".save.json.tmp-x-1",
-                             "save.json.tmp-1-2", ".save.json.tmp-1-", ".hidden", ".tmp-1-2"})
+    const std::string dead = std::to_string(EndedPid()), live = std::to_string(::getpid());
+    const std::string ended = ".save.json.tmp-" + dead + "-4", ended2 = ".a.tmp-" + dead + "-0",
+                      running = ".save.json.tmp-" + live + "-7", stale = ".old.json.tmp-" + live + "-1",
+                      running2 = ".a.tmp-" + live + "-0";
+    for (const std::string& name :
+         {ended, ended2, running, stale, running2, std::string("save.json"),
+          std::string(".save.json.tmp-x-1"), std::string("save.json.tmp-1-2"),
+          std::string(".save.json.tmp-1-"), std::string(".hidden"), std::string(".tmp-1-2")})
         Touch(root / name);
-    fs::create_directories(root / ".dir.tmp-1-2"); // not a file: left alone
+    // Untouched for longer than any write takes: left by an earlier process of a reused pid.
+    fs::last_write_time(root / stale, fs::file_time_type::clock::now() -
+                                          std::chrono::seconds(long(DataFolder::StaleTempSeconds) + 60));
+    fs::create_directories(root / (".dir.tmp-" + dead + "-2")); // not a file: left alone
 
     engine::LogCapture log;
     DataFolder folder(root);
-    EXPECT_EQ(Names(root),
-              (std::vector<std::string>{".dir.tmp-1-2", ".hidden", ".save.json.tmp-1-", ".save.json.tmp-x-1",
-                                        ".tmp-1-2", "save.json", "save.json.tmp-1-2"}));
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 2);
+    std::vector<std::string> kept{running2,
+                                  ".dir.tmp-" + dead + "-2",
+                                  ".hidden",
+                                  ".save.json.tmp-1-",
+                                  running,
+                                  ".save.json.tmp-x-1",
+                                  ".tmp-1-2",
+                                  "save.json",
+                                  "save.json.tmp-1-2"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Names(root), kept);
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 3);
 }
 
 TEST_F(DataFolderTest, NamesThatCouldLeaveTheFolderAreRefused) {
     fs::create_directories(root);
     Touch(base / "outside.json", "keep");
     DataFolder folder(root);
-    const std::string names[] = {"",
-                                 ".",
-                                 "..",
-                                 "../outside.json",
-                                 "/tmp/x",
-                                 "a/b",
-                                 "a\\b",
-                                 "sub/../x",
-                                 "x..y",
-                                 std::string("a\0b", 3),
-                                 ".save.json.tmp-1-2"};
+    const std::string names[] = {"",    ".",    "..",       "../outside.json",      "/tmp/x",
+                                 "a/b", "a\\b", "sub/../x", std::string("a\0b", 3), ".save.json.tmp-1-2"};
     for (const std::string& name : names) {
         const engine::IoResult written = folder.Write(name, "bad");
         EXPECT_FALSE(written) << name;
@@ -144,6 +163,15 @@ TEST_F(DataFolderTest, NamesThatCouldLeaveTheFolderAreRefused) {
     EXPECT_EQ(Names(base), (std::vector<std::string>{"data", "outside.json"}));
 }
 
+TEST_F(DataFolderTest, DotsInsideANameAreAPlainName) {
+    DataFolder folder(root);
+    for (const char* name : {"night..wav", "x..y", "...", ".hidden"}) {
+        ASSERT_TRUE(folder.Write(name, "ok")) << name;
+        EXPECT_EQ(folder.Read(name), "ok") << name;
+    }
+    EXPECT_EQ(Names(base), std::vector<std::string>{"data"});
+}
+
 TEST_F(DataFolderTest, FailedWriteLeavesNoTempFileAndReportsTheTarget) {
     DataFolder folder(root);
     fs::create_directories(root / "taken.json");
@@ -154,10 +182,97 @@ TEST_F(DataFolderTest, FailedWriteLeavesNoTempFileAndReportsTheTarget) {
     EXPECT_FALSE(folder.Exists("taken.json")) << "a folder is not a file";
     EXPECT_EQ(folder.Read("taken.json"), std::nullopt);
 
+    // A pipe at a path the user named stays a pipe.
+    ASSERT_EQ(::mkfifo((base / "pipe").c_str(), 0600), 0);
+    const engine::IoResult piped = engine::WriteFileAt(base / "pipe", "x");
+    EXPECT_FALSE(piped);
+    EXPECT_NE(piped.error.find("not a regular file"), std::string::npos) << piped.error;
+    EXPECT_TRUE(fs::is_fifo(base / "pipe"));
+
     // The data folder path itself taken by a file.
     Touch(base / "file");
     DataFolder blocked(base / "file");
     EXPECT_FALSE(blocked.Write("save.json", "x"));
+}
+
+// What a hostile or careless path can be, for every file the programs read.
+enum class Bad { Folder, LinkToDevZero, Fifo, HugeSparse, OverTheBound, Missing };
+
+// Makes `path` one of the bad cases; `bound` is the reader's limit in bytes.
+void MakeBadFile(const fs::path& path, Bad kind, std::size_t bound) {
+    switch (kind) {
+    case Bad::Folder:
+        fs::create_directories(path);
+        break;
+    case Bad::LinkToDevZero:
+        fs::create_symlink("/dev/zero", path);
+        break;
+    case Bad::Fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        break;
+    case Bad::HugeSparse:
+        std::ofstream(path) << "x";
+        fs::resize_file(path, std::uintmax_t(1) << 30);
+        break;
+    case Bad::OverTheBound:
+        std::ofstream(path) << std::string(bound + 1, '[');
+        break;
+    case Bad::Missing:
+        break;
+    }
+}
+
+TEST_F(DataFolderTest, ReadsOnlyARegularFileWithinTheBoundAndSaysWhy) {
+    struct Case {
+        Bad kind;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {Bad::Folder, "not a regular file"}, {Bad::LinkToDevZero, "not a regular file"},
+        {Bad::Fifo, "not a regular file"},   {Bad::HugeSparse, "larger than 4096 bytes"},
+        {Bad::OverTheBound, "larger than"},  {Bad::Missing, "No such file"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path path = base / ("bad" + std::to_string(n++));
+        MakeBadFile(path, c.kind, 4096);
+        std::string error;
+        EXPECT_EQ(engine::ReadFileAt(path, 4096, &error), std::nullopt) << path;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    }
+    Touch(base / "fits", std::string(4096, 'a'));
+    EXPECT_EQ(engine::ReadFileAt(base / "fits", 4096), std::string(4096, 'a'));
+}
+
+TEST_F(DataFolderTest, APendingFileAppearsWholeOnCommitAndNotAtAllWithout) {
+    fs::create_directories(root);
+    std::string error;
+    {
+        std::optional<engine::PendingFile> file = engine::PendingFile::Create(root / "long.wav", error);
+        ASSERT_TRUE(file) << error;
+        file->Append("HEAD....");
+        file->Append("body");
+        EXPECT_FALSE(fs::exists(root / "long.wav")) << "nothing at the target before the commit";
+        EXPECT_EQ(file->TempPath().parent_path(), root);
+        file->WriteAt(4, "1234");
+        ASSERT_TRUE(file->Commit());
+    }
+    EXPECT_EQ(DataFolder(root).Read("long.wav"), "HEAD1234body");
+    {
+        std::optional<engine::PendingFile> dropped = engine::PendingFile::Create(root / "long.wav", error);
+        ASSERT_TRUE(dropped);
+        dropped->Append("lost");
+    }
+    EXPECT_EQ(Names(root), std::vector<std::string>{"long.wav"}) << "dropped: its temporary file is gone";
+    EXPECT_EQ(DataFolder(root).Read("long.wav"), "HEAD1234body");
+
+    EXPECT_TRUE(engine::ProbeWritableFolder(root));
+    EXPECT_EQ(Names(root), std::vector<std::string>{"long.wav"}) << "the probe leaves nothing";
+    const engine::IoResult missing = engine::ProbeWritableFolder(base / "none");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.error.find("none"), std::string::npos) << missing.error;
+    EXPECT_FALSE(engine::ProbeWritableFolder(root / "long.wav")) << "a file is not a folder";
 }
 
 TEST(DataFolderDefaultRoot, FollowsXdgThenHomeThenCurrentFolder) {

@@ -153,6 +153,26 @@ TEST(Json, ParseRefusesNestingTooDeepToWriteBack) {
     EXPECT_NE(parsed.error.find("nesting"), std::string::npos) << parsed.error;
 }
 
+TEST(Json, DuplicateKeysWinLastInRecordsAndAreRefusedWhereAsked) {
+    const struct {
+        const char* text;
+        bool duplicate;
+    } cases[] = {
+        {R"({"a": 1, "a": 2})", true},
+        {R"({"o": {"k": [{"k": 1}], "k": 2}})", true},                 // nested, after an inner array
+        {R"([{"k": 1}, {"k": 2}])", false},                            // siblings have their own keys
+        {R"({"k": {"k": {"k": 1}}, "j": [{"k": 1, "j": 2}]})", false}, // the same name at other depths
+    };
+    for (const auto& c : cases) {
+        const json::ParseResult lenient = json::Parse(c.text);
+        ASSERT_TRUE(lenient.value) << c.text;
+        const json::ParseResult strict = json::Parse(c.text, json::DuplicateKeys::Refused);
+        EXPECT_EQ(!strict.value, c.duplicate) << c.text;
+        EXPECT_EQ(strict.error.find("written twice") != std::string::npos, c.duplicate) << strict.error;
+    }
+    EXPECT_EQ((*json::Parse(R"({"a": 1, "a": 2})").value)["a"], 2) << "a record keeps the later value";
+}
+
 TEST(Json, TypedReads) {
     std::string error;
     float f = 0;

@@ -93,7 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [{"name": "A", "components": [{"component": "Probe",
                      "onPoke": [{"target": "A", "component": "Probe", "operation": "Explode"}]}]}]})",
                  {"field 'onPoke'", "no operation 'Explode'", nullptr}},
-        BadScene{"BrokenJson", R"({"objects": [)", {"scene 'Bad'", nullptr, nullptr}}),
+        BadScene{"BrokenJson", R"({"objects": [)", {"scene 'Bad'", nullptr, nullptr}},
+        // A merge that writes a key twice must not let the later one hide the earlier.
+        BadScene{"DuplicateChildren",
+                 R"({"objects": [{"name": "A", "children": [{"name": "B"}], "tag": "Untagged",
+                     "children": []}]})",
+                 {"scene 'Bad'", "\"children\" is written twice", nullptr}},
+        BadScene{"DuplicateObjects", R"({"objects": [{"name": "A"}], "objects": []})",
+                 {"scene 'Bad'", "\"objects\" is written twice", nullptr}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneLoadTest, TemplateCopiesRemapInnerReferencesAndWakeInsideTheCall) {

@@ -203,20 +203,28 @@ TEST_F(DoorButtonTest, LabelNamesTheNextActionAndAPressTogglesTheDoor) {
     EXPECT_EQ(Label(doorButton), "CLOSE DOOR");
 }
 
-TEST_F(DoorButtonTest, APowerOutLeavesTheLabelUntilARefusedPressRefreshesIt) {
+TEST_F(DoorButtonTest, TheLabelFollowsTheDoorWhateverMovedIt) {
     PowerManager& supply = Supply();
-    DoorController& door = Door("Door");
-    DoorButton& doorButton = Button(&door);
+    DoorController& left = Door("Left");
+    DoorController& right = Door("Right");
+    DoorButton& leftButton = Button(&left);
+    DoorButton& rightButton = Button(&right);
     Frames(1);
-    button->Press();
+    left.ToggleDoor(); // shut by something other than its button
+    Frames(1);
+    EXPECT_EQ(Label(leftButton), "OPEN DOOR");
+    EXPECT_EQ(Label(rightButton), "CLOSE DOOR");
+
     supply.power = 0;
     Frames(1);
     ASSERT_TRUE(supply.IsPowerOut());
-    EXPECT_FALSE(door.IsClosed());
-    EXPECT_EQ(Label(doorButton), "OPEN DOOR") << "refreshed only by a press";
-    button->Press();
-    EXPECT_FALSE(door.IsClosed());
-    EXPECT_EQ(Label(doorButton), "CLOSE DOOR");
+    ASSERT_FALSE(left.IsClosed());
+    EXPECT_EQ(Label(leftButton), "CLOSE DOOR") << "named in the frame the power-out forced it open";
+    EXPECT_EQ(Label(rightButton), "CLOSE DOOR");
+    button->Press(); // refused while the power is out
+    Frames(1);
+    EXPECT_FALSE(right.IsClosed());
+    EXPECT_EQ(Label(rightButton), "CLOSE DOOR");
 }
 
 TEST_F(DoorButtonTest, MissingPiecesSkipOnlyTheirStep) {
