@@ -30,14 +30,13 @@ std::string WavHeader(std::uint32_t dataBytes, int channels, int sampleRate) {
     return out;
 }
 
-WavWriter::WavWriter(engine::PendingFile file, int channels, int sampleRate)
-    : file(std::move(file)), channels(channels), sampleRate(sampleRate) {}
+WavWriter::WavWriter(engine::PendingFile file) : file(std::move(file)) {}
 
 std::unique_ptr<WavWriter> WavWriter::Create(const std::filesystem::path& path, int channels, int sampleRate,
                                              std::string& error) {
     std::optional<engine::PendingFile> file = engine::PendingFile::Create(path, error);
     if (!file) return nullptr;
-    std::unique_ptr<WavWriter> writer(new WavWriter(std::move(*file), channels, sampleRate));
+    std::unique_ptr<WavWriter> writer(new WavWriter(std::move(*file)));
     writer->file.Append(WavHeader(0, channels, sampleRate)); // the sizes are known at the end
     return writer;
 }

@@ -29,11 +29,9 @@ public:
     std::uint64_t DataBytes() const { return dataBytes; }
 
 private:
-    WavWriter(engine::PendingFile file, int channels, int sampleRate);
+    explicit WavWriter(engine::PendingFile file);
 
     engine::PendingFile file;
-    int channels;
-    int sampleRate;
     std::uint64_t dataBytes = 0;
     std::string bytes; // one write's little-endian samples
 };

@@ -1,5 +1,6 @@
 #include "engine/core/Routine.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 
@@ -171,9 +172,11 @@ void RoutineScheduler::Resume(std::uint32_t id) {
     entry->running = true;
     ++depth;
     coroutine.promise().waitKind = Routine::WaitKind::None;
+    ENGINE_ASSERT(!coroutine.done()); // a finished routine is destroyed at once, never kept to resume
     coroutine.resume(); // may start routines, so `entry` may move
     --depth;
     entry = Find(id);
+    ENGINE_ASSERT(entry); // entries are compacted only while no routine runs
     entry->running = false;
     if (auto error = coroutine.promise().error) {
         coroutine.promise().error = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshAgent.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -52,6 +53,7 @@ bool NavMeshAgent::SetDestination(Vec3 target) {
         DropPath();
         return false;
     }
+    ENGINE_ASSERT(!newPath.empty()); // a path that is not invalid has at least its end
     corners.swap(newPath);
     nextCorner = 0;
     hasPath = true;

@@ -1,5 +1,6 @@
 #include "engine/scene/AssetDatabase.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
@@ -140,6 +141,7 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view name, std::string* erro
 }
 
 GameObject& AssetDatabase::AdoptTemplate(std::string name, std::vector<std::unique_ptr<GameObject>> tree) {
+    ENGINE_ASSERT(!tree.empty()); // a template that built without error has its root object
     for (auto& o : tree)
         o->prototype = true;
     auto& stored = templates[std::move(name)];
