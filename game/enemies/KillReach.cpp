@@ -16,6 +16,9 @@ namespace {
 constexpr float DefaultSkin = 0.08f; // a mover's default skin, for a body without one
 // Beyond the skin: the contact margin within which a solid pair touches, with room to spare.
 constexpr float TouchMargin = 0.02f;
+// A saved place this close to something that kills is no place to come back to either: a killer back at
+// its post there reaches the player in the first moments after the reload, again and again.
+constexpr float KeepAway = 4.0f;
 
 bool KillsOnEntry(const engine::GameObject& object) {
     return object.GetComponent<DefKill>() || object.GetComponent<Kill>();
@@ -44,12 +47,12 @@ bool IsInsideSomethingThatKills(const engine::Transform& body) {
     const engine::Vec3 middle = body.GetPosition() + center;
     const float reach = std::max(0.0f, height / 2 - radius);
     // A trigger kills on overlap; a solid collider on touch, and a mover stops a skin short of it.
-    const float touch = radius + skin + TouchMargin;
+    const float touch = radius + skin + TouchMargin + KeepAway;
     auto& physics = object.GetWorld().GetSystem<engine::Physics>();
     for (const float up : {-reach, 0.0f, reach}) {
         const engine::Vec3 at = middle + engine::Vec3{0, up, 0};
-        for (const engine::Collider* hit :
-             physics.OverlapSphere(at, radius, engine::Physics::AllLayers, engine::QueryTriggers::Collide))
+        for (const engine::Collider* hit : physics.OverlapSphere(
+                 at, radius + KeepAway, engine::Physics::AllLayers, engine::QueryTriggers::Collide))
             if (hit->isTrigger && KillsOnEntry(hit->GetGameObject())) return true;
         for (const engine::Collider* hit :
              physics.OverlapSphere(at, touch, engine::Physics::AllLayers, engine::QueryTriggers::Ignore))

@@ -205,6 +205,20 @@ TEST_P(KillDeath, ThePlaceOfTheDeathCountsAsInsideSomethingThatKills) {
     EXPECT_TRUE(game::IsInsideSomethingThatKills(player->GetTransform()));
 }
 
+// A killer back at its post a step or two from the saved place reaches the player at once after each
+// reload: such a place counts too, one well away from it does not.
+TEST_F(KillTest, APlaceRightBesideSomethingThatKillsCountsAndOneWellAwayNot) {
+    const std::pair<float, bool> cases[] = {{3.5f, true}, {8, false}};
+    for (const auto& [distance, counts] : cases) {
+        SCOPED_TRACE(distance);
+        engine::GameObject& volume = Volume<Kill>("Volume", {distance, 1, 0}, true).GetGameObject();
+        Frames(1);
+        EXPECT_EQ(game::IsInsideSomethingThatKills(player->GetTransform()), counts);
+        world.Destroy(volume);
+        Frames(1);
+    }
+}
+
 TEST_F(KillTest, AWallThatDoesNotKillIsNoKillingPlace) {
     engine::GameObject& wall = world.CreateObject("Wall");
     wall.GetTransform().SetPosition({2.5f, 1, 0});
