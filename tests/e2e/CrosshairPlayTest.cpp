@@ -66,14 +66,6 @@ protected:
                       << ")";
     }
 
-    void ClickAt(Vec2 point) {
-        Devices().QueueMousePosition(point);
-        Play(Step);
-        Devices().QueueMouseButton(engine::MouseButton::Left, true);
-        Play(Step);
-        Devices().QueueMouseButton(engine::MouseButton::Left, false);
-        Play(Step);
-    }
     void TapTouch(Vec2 point) {
         Devices().QueueTouch(0, point, engine::TouchPhase::Began);
         Play(Step);

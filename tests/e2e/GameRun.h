@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneManager.h"
@@ -74,6 +75,23 @@ protected:
             script.Apply(*world);
             world->Step(Step);
         }
+    }
+    // The devices a person holds, and the two things a hand does most: a key tapped, a click at a point
+    // (pixels from the bottom left), each a frame down and a frame up.
+    engine::Input& Devices() { return world->GetSystem<engine::Input>(); }
+    void TapKey(engine::Key key) {
+        Devices().QueueKey(key, true);
+        Play(Step);
+        Devices().QueueKey(key, false);
+        Play(Step);
+    }
+    void ClickAt(engine::Vec2 at) {
+        Devices().QueueMousePosition(at);
+        Play(Step);
+        Devices().QueueMouseButton(engine::MouseButton::Left, true);
+        Play(Step);
+        Devices().QueueMouseButton(engine::MouseButton::Left, false);
+        Play(Step);
     }
     void Press(const std::string& path) {
         engine::GameObject* object = world->Find(path);

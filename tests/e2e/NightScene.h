@@ -25,7 +25,6 @@ protected:
         }
     };
 
-    engine::Input& Devices() { return world->GetSystem<engine::Input>(); }
     engine::Transform& Body() { return Object("Player").GetTransform(); }
     game::HorrorPlayerController& Controller() {
         return *Object("Player").GetComponent<game::HorrorPlayerController>();
@@ -42,15 +41,18 @@ protected:
             if (object->GetName() == name) return *object;
         throw std::runtime_error("no root object " + name);
     }
+    // The door enemy stands at one of the office's doors (within half a metre on the floor).
+    bool AtADoor(const engine::GameObject& enemy) {
+        for (const char* door : {"DoorPoints/Left", "DoorPoints/Right"}) {
+            const engine::Vec3 d =
+                Object(door).GetTransform().GetPosition() - enemy.GetTransform().GetPosition();
+            if (d.x * d.x + d.z * d.z < 0.25f) return true;
+        }
+        return false;
+    }
     void SwitchOff(std::initializer_list<const char*> names) {
         for (const char* name : names)
             if (engine::GameObject* object = world->Find(name)) object->SetActive(false);
-    }
-    void TapKey(engine::Key key) {
-        Devices().QueueKey(key, true);
-        Play(Step);
-        Devices().QueueKey(key, false);
-        Play(Step);
     }
 
     // Turns the body and tilts the view, as the mouse would, so that the camera looks at `target`.

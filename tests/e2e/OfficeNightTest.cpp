@@ -37,16 +37,9 @@ TEST_F(OfficeNight, TheGunAimedAtTheDoorEnemySwitchesItOff) {
     engine::GameObject& stalker = Object("Stalker");
     SwitchOff({"Lurker"});
     // At a door: the closed-door trigger and the enemy's jumpscare sphere stand in front of it.
-    const auto atADoor = [&] {
-        for (const char* door : {"DoorPoints/Left", "DoorPoints/Right"}) {
-            const Vec3 d = Object(door).GetTransform().GetPosition() - stalker.GetTransform().GetPosition();
-            if (d.x * d.x + d.z * d.z < 0.25f) return true;
-        }
-        return false;
-    };
-    while (!atADoor() && world->Time().realtimeSinceStartup < 30)
+    while (!AtADoor(stalker) && world->Time().realtimeSinceStartup < 30)
         Play(Step);
-    ASSERT_TRUE(atADoor());
+    ASSERT_TRUE(AtADoor(stalker));
     Aim(stalker.GetTransform().GetPosition() + Vec3{0, 1, 0});
     Press("Gun/HUD/Fire");
     EXPECT_EQ(log.Count("GunHasShot"), 1);

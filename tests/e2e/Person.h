@@ -38,7 +38,6 @@ protected:
         window = size;
         Devices().QueueScreenSize(size.width, size.height);
     }
-    engine::Input& Devices() { return world->GetSystem<engine::Input>(); }
 
     // ---- Seeing ----
 
@@ -80,20 +79,6 @@ protected:
             << SizeName(window) << " window";
         ClickAt(at);
         Play(thenPlay);
-    }
-    void ClickAt(engine::Vec2 at) {
-        Devices().QueueMousePosition(at);
-        Play(Step);
-        Devices().QueueMouseButton(engine::MouseButton::Left, true);
-        Play(Step);
-        Devices().QueueMouseButton(engine::MouseButton::Left, false);
-        Play(Step);
-    }
-    void TapKey(engine::Key key) {
-        Devices().QueueKey(key, true);
-        Play(Step);
-        Devices().QueueKey(key, false);
-        Play(Step);
     }
 
     // Turns the view with mouse motion until the camera looks at `target` (within `tolerance` degrees).

@@ -45,16 +45,9 @@ TEST_F(ToolKeys, QFiresTheGunAtWhatTheCrosshairIsOnWhileTheFireControlIsShown) {
 
     // The door enemy comes to a door; the person turns to it with the mouse.
     engine::GameObject& stalker = Object("Stalker");
-    const auto atADoor = [&] {
-        for (const char* door : {"DoorPoints/Left", "DoorPoints/Right"}) {
-            const Vec3 d = Object(door).GetTransform().GetPosition() - stalker.GetTransform().GetPosition();
-            if (d.x * d.x + d.z * d.z < 0.25f) return true;
-        }
-        return false;
-    };
-    while (!atADoor() && world->Time().realtimeSinceStartup < 30)
+    while (!AtADoor(stalker) && world->Time().realtimeSinceStartup < 30)
         Play(Step);
-    ASSERT_TRUE(atADoor());
+    ASSERT_TRUE(AtADoor(stalker));
     MouseTurnTo(stalker.GetTransform().GetPosition() + Vec3{0, 1, 0});
     ASSERT_TRUE(Shown("Gun", "HUD/Fire"));
     TapKey(Key::Q);

@@ -30,7 +30,10 @@ engine::Transform& PlayerScene::Camera() const {
 }
 
 engine::GameObject& PlayerScene::Find(const std::string& path) const {
-    // Also objects that are switched off.
+    return FindEvenSwitchedOff(world, path);
+}
+
+engine::GameObject& FindEvenSwitchedOff(const engine::World& world, const std::string& path) {
     const std::size_t slash = path.find('/');
     engine::GameObject* root = world.Find(path.substr(0, slash));
     EXPECT_NE(root, nullptr) << path;

@@ -13,6 +13,9 @@
 
 namespace player_test {
 
+// The object at `path` under a scene root, also when it or its root is switched off.
+engine::GameObject& FindEvenSwitchedOff(const engine::World& world, const std::string& path);
+
 class PlayerScene : public ::testing::Test {
 protected:
     static constexpr float Frame = 1.0f / 64.0f;

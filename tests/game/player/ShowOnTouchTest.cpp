@@ -1,5 +1,6 @@
 #include "game/player/ShowOnTouch.h"
 
+#include "PlayerFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -41,15 +42,8 @@ protected:
         ASSERT_TRUE(status) << status.message;
     }
     engine::Input& Input() { return world.GetSystem<engine::Input>(); }
-    // Also objects that are switched off.
     engine::GameObject& Object(const std::string& path) {
-        const std::size_t slash = path.find('/');
-        engine::GameObject* root = world.Find(path.substr(0, slash));
-        EXPECT_NE(root, nullptr) << path;
-        if (slash == std::string::npos) return *root;
-        engine::Transform* child = root->GetTransform().Find(path.substr(slash + 1));
-        EXPECT_NE(child, nullptr) << path;
-        return child->GetGameObject();
+        return player_test::FindEvenSwitchedOff(world, path);
     }
     bool Shown(const std::string& path) {
         return Object(path).GetComponentOfExactType<engine::Canvas>()->IsEnabled();
