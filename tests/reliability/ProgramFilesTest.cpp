@@ -110,9 +110,15 @@ TEST_F(ProgramFilesTest, TwoRunsWritingIntoOneFolderAtOnceKeepBothFiles) {
                     {"play", "Office", "--headless", "--seconds", "120", "--step", "0.1", "--data",
                      (root / "data-long").string(), "--audio-out", (Out() / "long.wav").string()});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (Entries(Out()).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(Entries(Out()).size(), 1u) << "the long run's recording in progress";
+    // The run's writability probe comes and goes first; wait for the recording itself.
+    const auto recording = [&] {
+        for (const std::string& name : Entries(Out()))
+            if (name.starts_with(".long.wav") || name == "long.wav") return true;
+        return false;
+    };
+    while (!recording() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(recording()) << "the long run's recording in progress";
     Program shortRun(root, "short",
                      {"play", "Office", "--headless", "--seconds", "2", "--step", "0.1", "--data",
                       (root / "data-short").string(), "--audio-out", (Out() / "short.wav").string()});
