@@ -15,9 +15,9 @@ namespace {
 using engine::Vec3;
 
 constexpr int Rooms = 20;
-constexpr float RoomSize = 6;  // m
+constexpr float RoomSize = 6;   // m
 constexpr float WallHeight = 3; // m
-constexpr float Door = 1.5f;   // doorway width, m
+constexpr float Door = 1.5f;    // doorway width, m
 
 struct BoxOffice {
     engine::World world;
@@ -54,7 +54,9 @@ BoxOffice& Office() {
     return office;
 }
 
-Vec3 RoomCentre(int x, int z) { return {(x + 0.5f) * RoomSize, 1.2f, (z + 0.5f) * RoomSize}; }
+Vec3 RoomCentre(int x, int z) {
+    return {(x + 0.5f) * RoomSize, 1.2f, (z + 0.5f) * RoomSize};
+}
 
 void BM_OfficeRaycast(benchmark::State& state) {
     BoxOffice& office = Office();
@@ -62,7 +64,8 @@ void BM_OfficeRaycast(benchmark::State& state) {
     for (auto _ : state) {
         const Vec3 origin = RoomCentre(i % Rooms, (i / Rooms) % Rooms);
         const float angle = 0.37f * static_cast<float>(i++);
-        benchmark::DoNotOptimize(office.physics.Raycast(origin, {std::cos(angle), -0.05f, std::sin(angle)}, 100));
+        benchmark::DoNotOptimize(
+            office.physics.Raycast(origin, {std::cos(angle), -0.05f, std::sin(angle)}, 100));
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -9,12 +9,18 @@ namespace detail {
 
 ArgKind KindOfArgument(const Argument& argument) {
     switch (argument.index()) {
-    case 1: return ArgKind::Bool;
-    case 2: return ArgKind::Int;
-    case 3: return ArgKind::Float;
-    case 4: return ArgKind::String;
-    case 5: return ArgKind::Object;
-    default: return ArgKind::None;
+    case 1:
+        return ArgKind::Bool;
+    case 2:
+        return ArgKind::Int;
+    case 3:
+        return ArgKind::Float;
+    case 4:
+        return ArgKind::String;
+    case 5:
+        return ArgKind::Object;
+    default:
+        return ArgKind::None;
     }
 }
 
@@ -40,7 +46,8 @@ void InvokePersistent(const PersistentListener& listener, const Argument& eventA
     GameObject* object = nullptr;
     const TypeInfo* type = TypeOfTarget(target, component, object);
     const Argument& argument = listener.argument.index() == 0 ? eventArgument : listener.argument;
-    const OperationInfo* op = type ? type->FindOperation(listener.operation, KindOfArgument(argument)) : nullptr;
+    const OperationInfo* op =
+        type ? type->FindOperation(listener.operation, KindOfArgument(argument)) : nullptr;
     if (!op) {
         Log::Warning("Event listener skipped: no operation '" + listener.operation + "' on its target");
         return;
@@ -66,10 +73,14 @@ void ReadListeners(std::vector<PersistentListener>& out, const Json& value, Read
         listener.operation = entry["operation"].get<std::string>();
         if (entry.contains("argument")) {
             const Json& a = entry["argument"];
-            if (a.is_boolean()) listener.argument = a.get<bool>();
-            else if (a.is_number_integer()) listener.argument = a.get<int>();
-            else if (a.is_number()) listener.argument = a.get<float>();
-            else if (a.is_string()) listener.argument = a.get<std::string>();
+            if (a.is_boolean())
+                listener.argument = a.get<bool>();
+            else if (a.is_number_integer())
+                listener.argument = a.get<int>();
+            else if (a.is_number())
+                listener.argument = a.get<float>();
+            else if (a.is_string())
+                listener.argument = a.get<std::string>();
             else {
                 context.Fail("a listener's argument must be a bool, a number or a string");
                 return;
@@ -110,7 +121,8 @@ Json WriteListeners(const std::vector<PersistentListener>& listeners, const Writ
         std::visit(
             [&](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int> || std::is_same_v<V, std::string>)
+                if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int> ||
+                              std::is_same_v<V, std::string>)
                     entry["argument"] = v;
                 else if constexpr (std::is_same_v<V, float>)
                     entry["argument"] = json::FromFloat(v);

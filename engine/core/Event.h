@@ -13,9 +13,9 @@
 namespace engine {
 
 struct PersistentListener {
-    Ref<Object> target;        // a game object or a component
+    Ref<Object> target; // a game object or a component
     std::string operation;
-    Argument argument;         // monostate: pass the event's own argument, if any
+    Argument argument; // monostate: pass the event's own argument, if any
 };
 
 namespace detail {
@@ -49,8 +49,10 @@ public:
         const auto bound = persistent;
         const auto added = runtime;
         Argument eventArgument = ToArgument(args...);
-        for (const PersistentListener& listener : bound) detail::InvokePersistent(listener, eventArgument);
-        for (const auto& [id, listener] : added) listener(args...);
+        for (const PersistentListener& listener : bound)
+            detail::InvokePersistent(listener, eventArgument);
+        for (const auto& [id, listener] : added)
+            listener(args...);
     }
 
     std::vector<PersistentListener> persistent;

@@ -5,9 +5,15 @@
 namespace engine {
 
 namespace detail {
-const std::vector<Transform*>& ChildrenOf(const GameObject& object) { return object.GetTransform().Children(); }
-GameObject& ObjectOf(const Transform& transform) { return transform.GetGameObject(); }
-const Transform* ParentOf(const Transform& transform) { return transform.GetParent(); }
+const std::vector<Transform*>& ChildrenOf(const GameObject& object) {
+    return object.GetTransform().Children();
+}
+GameObject& ObjectOf(const Transform& transform) {
+    return transform.GetGameObject();
+}
+const Transform* ParentOf(const Transform& transform) {
+    return transform.GetParent();
+}
 } // namespace detail
 
 GameObject::GameObject(World& world, std::string name) : world(&world), name(std::move(name)) {
@@ -20,9 +26,13 @@ GameObject::GameObject(World& world, std::string name) : world(&world), name(std
 
 GameObject::~GameObject() = default;
 
-void GameObject::Describe(Fields<GameObject>& f) { f.Operation("SetActive", &GameObject::SetActive); }
+void GameObject::Describe(Fields<GameObject>& f) {
+    f.Operation("SetActive", &GameObject::SetActive);
+}
 
-void GameObject::SetActive(bool value) { world->SetActive(*this, value); }
+void GameObject::SetActive(bool value) {
+    world->SetActive(*this, value);
+}
 
 Component& GameObject::AddComponent(const TypeInfo& type) {
     for (auto required : type.requiredComponents) {

@@ -25,9 +25,15 @@ LogState& State() {
 
 } // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
@@ -38,7 +44,8 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
     // A sink may add or remove sinks; walk a copy.
     auto sinks = state.sinks;
-    for (auto& entry : sinks) entry.sink(line);
+    for (auto& entry : sinks)
+        entry.sink(line);
 }
 
 int Log::AddSink(Sink sink) {
@@ -53,23 +60,31 @@ void Log::RemoveSink(int id) {
     std::erase_if(sinks, [id](const SinkEntry& e) { return e.id == id; });
 }
 
-void Log::SetClock(std::function<double()> clock) { State().clock = std::move(clock); }
+void Log::SetClock(std::function<double()> clock) {
+    State().clock = std::move(clock);
+}
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
 
 LogCapture::LogCapture() : sinkId(Log::AddSink([this](const LogLine& line) { lines.push_back(line); })) {}
 
-LogCapture::~LogCapture() { Log::RemoveSink(sinkId); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sinkId);
+}
 
 int LogCapture::Count(std::string_view text) const {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; }));
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; }));
 }
 
 int LogCapture::CountContaining(std::string_view fragment) const {

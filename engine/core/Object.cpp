@@ -37,7 +37,9 @@ Object::~Object() {
     table.freeSlots.push_back(handle.index);
 }
 
-bool Object::IsAlive() const { return IsAlive(handle); }
+bool Object::IsAlive() const {
+    return IsAlive(handle);
+}
 
 bool Object::IsAlive(Handle h) {
     const auto& generations = Table().generations;

@@ -28,8 +28,7 @@ public:
     Ref(T* target) : target(target), handle(target ? target->GetHandle() : Handle{}) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::derived_from<U, T>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::derived_from<U, T> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     explicit operator bool() const { return target && Object::IsAlive(handle); }
     // The target, or nullptr once it is destroyed.

@@ -9,9 +9,13 @@ void ReadContext::DeferRef(RefRequest, RefAssign) {
     Fail("references cannot be read here");
 }
 
-void ReadContext::Fail(std::string message) { errors.push_back(where.empty() ? message : where + ": " + message); }
+void ReadContext::Fail(std::string message) {
+    errors.push_back(where.empty() ? message : where + ": " + message);
+}
 
-std::string WriteContext::PathOf(const Object*) const { return {}; }
+std::string WriteContext::PathOf(const Object*) const {
+    return {};
+}
 
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
     for (const FieldInfo& f : fields)
@@ -87,7 +91,8 @@ void ReadRecord(const TypeInfo& type, void* record, const Json& value, ReadConte
             }
             continue;
         }
-        context.where = outer.empty() ? "field '" + field->name + "'" : outer + ", field '" + field->name + "'";
+        context.where =
+            outer.empty() ? "field '" + field->name + "'" : outer + ", field '" + field->name + "'";
         field->read(record, it.value(), context);
         context.where = outer;
         if (context.Failed()) return;
@@ -96,12 +101,14 @@ void ReadRecord(const TypeInfo& type, void* record, const Json& value, ReadConte
 
 Json WriteRecord(const TypeInfo& type, const void* record, const WriteContext& context) {
     Json object = Json::object();
-    for (const FieldInfo& f : type.fields) object[f.name] = f.write(record, context);
+    for (const FieldInfo& f : type.fields)
+        object[f.name] = f.write(record, context);
     return object;
 }
 
 void CopyRecord(const TypeInfo& type, void* destination, const void* source, const CopyContext& context) {
-    for (const FieldInfo& f : type.fields) f.copy(destination, source, context);
+    for (const FieldInfo& f : type.fields)
+        f.copy(destination, source, context);
 }
 
 namespace detail {
@@ -112,8 +119,10 @@ void ReadNumber(float& out, const Json& value, ReadContext& context) {
 }
 
 void ReadNumber(double& out, const Json& value, ReadContext& context) {
-    if (value.is_number()) out = value.get<double>();
-    else context.Fail("expected a number");
+    if (value.is_number())
+        out = value.get<double>();
+    else
+        context.Fail("expected a number");
 }
 
 void ReadNumber(int& out, const Json& value, ReadContext& context) {

@@ -19,9 +19,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
-#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -38,9 +38,9 @@ using json::Json;
 enum class RefKind { GameObject, Transform, Component, Asset };
 
 struct RefRequest {
-    std::string path;          // object path, "template:Name", or an asset name
+    std::string path; // object path, "template:Name", or an asset name
     RefKind kind = RefKind::GameObject;
-    std::type_index type = typeid(void);   // the Ref's target type
+    std::type_index type = typeid(void); // the Ref's target type
     std::string componentName; // for event targets: a component type by name ("" = the object itself)
     std::function<bool(Object*)> accepts; // whether a found object has the Ref's type
 };
@@ -163,13 +163,20 @@ namespace detail {
 template <class A>
 constexpr ArgKind KindOf() {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
-    else if constexpr (std::is_enum_v<D>) return ArgKind::Enum;
-    else if constexpr (std::is_pointer_v<D>) return ArgKind::Object;
-    else return ArgKind::Object;
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+        return ArgKind::String;
+    else if constexpr (std::is_enum_v<D>)
+        return ArgKind::Enum;
+    else if constexpr (std::is_pointer_v<D>)
+        return ArgKind::Object;
+    else
+        return ArgKind::Object;
 }
 
 template <class A>
@@ -278,7 +285,9 @@ public:
         for (const FieldInfo& f : base.fields) {
             FieldInfo copy = f;
             auto address = f.address;
-            copy.address = [address](void* owner) { return address(static_cast<B*>(static_cast<T*>(owner))); };
+            copy.address = [address](void* owner) {
+                return address(static_cast<B*>(static_cast<T*>(owner)));
+            };
             auto read = f.read;
             copy.read = [read](void* owner, const Json& v, ReadContext& c) {
                 read(static_cast<B*>(static_cast<T*>(owner)), v, c);
@@ -289,17 +298,21 @@ public:
             };
             auto fcopy = f.copy;
             copy.copy = [fcopy](void* d, const void* s, const CopyContext& c) {
-                fcopy(static_cast<B*>(static_cast<T*>(d)), static_cast<const B*>(static_cast<const T*>(s)), c);
+                fcopy(static_cast<B*>(static_cast<T*>(d)), static_cast<const B*>(static_cast<const T*>(s)),
+                      c);
             };
             info.fields.push_back(std::move(copy));
         }
         for (const OperationInfo& op : base.operations) {
             OperationInfo copy = op;
             auto invoke = op.invoke;
-            copy.invoke = [invoke](void* owner, const Argument& a) { invoke(static_cast<B*>(static_cast<T*>(owner)), a); };
+            copy.invoke = [invoke](void* owner, const Argument& a) {
+                invoke(static_cast<B*>(static_cast<T*>(owner)), a);
+            };
             info.operations.push_back(std::move(copy));
         }
-        for (auto r : base.requiredComponents) info.requiredComponents.push_back(r);
+        for (auto r : base.requiredComponents)
+            info.requiredComponents.push_back(r);
         return *this;
     }
 
@@ -314,7 +327,7 @@ private:
 
 template <class T>
 TypeInfo& TypeOf() {
-    static TypeInfo& info = [] () -> TypeInfo& {
+    static TypeInfo& info = []() -> TypeInfo& {
         static TypeInfo built;
         built.name = typeid(T).name();
         built.type = typeid(T);
@@ -379,8 +392,10 @@ template <>
 struct FieldCodec<bool> {
     static const char* TypeName() { return "bool"; }
     static void Read(bool& out, const Json& value, ReadContext& context) {
-        if (value.is_boolean()) out = value.get<bool>();
-        else context.Fail("expected true or false");
+        if (value.is_boolean())
+            out = value.get<bool>();
+        else
+            context.Fail("expected true or false");
     }
     static Json Write(const bool& v, const WriteContext&) { return v; }
     static void Copy(bool& d, const bool& s, const CopyContext&) { d = s; }
@@ -389,7 +404,9 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<int> {
     static const char* TypeName() { return "int"; }
-    static void Read(int& out, const Json& value, ReadContext& context) { detail::ReadNumber(out, value, context); }
+    static void Read(int& out, const Json& value, ReadContext& context) {
+        detail::ReadNumber(out, value, context);
+    }
     static Json Write(const int& v, const WriteContext&) { return v; }
     static void Copy(int& d, const int& s, const CopyContext&) { d = s; }
 };
@@ -397,7 +414,9 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
     static const char* TypeName() { return "float"; }
-    static void Read(float& out, const Json& value, ReadContext& context) { detail::ReadNumber(out, value, context); }
+    static void Read(float& out, const Json& value, ReadContext& context) {
+        detail::ReadNumber(out, value, context);
+    }
     static Json Write(const float& v, const WriteContext&) { return json::FromFloat(v); }
     static void Copy(float& d, const float& s, const CopyContext&) { d = s; }
 };
@@ -405,7 +424,9 @@ struct FieldCodec<float> {
 template <>
 struct FieldCodec<double> {
     static const char* TypeName() { return "double"; }
-    static void Read(double& out, const Json& value, ReadContext& context) { detail::ReadNumber(out, value, context); }
+    static void Read(double& out, const Json& value, ReadContext& context) {
+        detail::ReadNumber(out, value, context);
+    }
     static Json Write(const double& v, const WriteContext&) { return v; }
     static void Copy(double& d, const double& s, const CopyContext&) { d = s; }
 };
@@ -414,8 +435,10 @@ template <>
 struct FieldCodec<std::string> {
     static const char* TypeName() { return "string"; }
     static void Read(std::string& out, const Json& value, ReadContext& context) {
-        if (value.is_string()) out = value.get<std::string>();
-        else context.Fail("expected a string");
+        if (value.is_string())
+            out = value.get<std::string>();
+        else
+            context.Fail("expected a string");
     }
     static Json Write(const std::string& v, const WriteContext&) { return v; }
     static void Copy(std::string& d, const std::string& s, const CopyContext&) { d = s; }
@@ -429,7 +452,9 @@ struct FieldCodec<Vec2> {
         int n = 0;
         if (detail::ReadFloats(value, v, 2, 2, context, n)) out = {v[0], v[1]};
     }
-    static Json Write(const Vec2& v, const WriteContext&) { return Json::array({json::FromFloat(v.x), json::FromFloat(v.y)}); }
+    static Json Write(const Vec2& v, const WriteContext&) {
+        return Json::array({json::FromFloat(v.x), json::FromFloat(v.y)});
+    }
     static void Copy(Vec2& d, const Vec2& s, const CopyContext&) { d = s; }
 };
 
@@ -456,7 +481,8 @@ struct FieldCodec<Vec4> {
         if (detail::ReadFloats(value, v, 4, 4, context, n)) out = {v[0], v[1], v[2], v[3]};
     }
     static Json Write(const Vec4& v, const WriteContext&) {
-        return Json::array({json::FromFloat(v.x), json::FromFloat(v.y), json::FromFloat(v.z), json::FromFloat(v.w)});
+        return Json::array(
+            {json::FromFloat(v.x), json::FromFloat(v.y), json::FromFloat(v.z), json::FromFloat(v.w)});
     }
     static void Copy(Vec4& d, const Vec4& s, const CopyContext&) { d = s; }
 };
@@ -486,13 +512,14 @@ struct FieldCodec<Color> {
         if (detail::ReadFloats(value, v, 3, 4, context, n)) out = {v[0], v[1], v[2], n == 4 ? v[3] : 1.0f};
     }
     static Json Write(const Color& c, const WriteContext&) {
-        return Json::array({json::FromFloat(c.r), json::FromFloat(c.g), json::FromFloat(c.b), json::FromFloat(c.a)});
+        return Json::array(
+            {json::FromFloat(c.r), json::FromFloat(c.g), json::FromFloat(c.b), json::FromFloat(c.a)});
     }
     static void Copy(Color& d, const Color& s, const CopyContext&) { d = s; }
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
     static const char* TypeName() { return "enum"; }
     static void Read(E& out, const Json& value, ReadContext& context) {
@@ -523,12 +550,14 @@ struct FieldCodec<std::vector<V>> {
     }
     static Json Write(const std::vector<V>& list, const WriteContext& context) {
         Json array = Json::array();
-        for (const V& v : list) array.push_back(FieldCodec<V>::Write(v, context));
+        for (const V& v : list)
+            array.push_back(FieldCodec<V>::Write(v, context));
         return array;
     }
     static void Copy(std::vector<V>& d, const std::vector<V>& s, const CopyContext& context) {
         d.resize(s.size());
-        for (std::size_t i = 0; i < s.size(); ++i) FieldCodec<V>::Copy(d[i], s[i], context);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            FieldCodec<V>::Copy(d[i], s[i], context);
     }
 };
 
@@ -536,10 +565,14 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     static std::string TypeName() { return "reference"; }
     static RefKind Kind() {
-        if constexpr (std::is_same_v<T, GameObject>) return RefKind::GameObject;
-        else if constexpr (std::is_same_v<T, Transform>) return RefKind::Transform;
-        else if constexpr (std::is_base_of_v<Component, T>) return RefKind::Component;
-        else return RefKind::Asset;
+        if constexpr (std::is_same_v<T, GameObject>)
+            return RefKind::GameObject;
+        else if constexpr (std::is_same_v<T, Transform>)
+            return RefKind::Transform;
+        else if constexpr (std::is_base_of_v<Component, T>)
+            return RefKind::Component;
+        else
+            return RefKind::Asset;
     }
     static void Read(Ref<T>& out, const Json& value, ReadContext& context) {
         if (value.is_null()) {
@@ -550,8 +583,9 @@ struct FieldCodec<Ref<T>> {
             context.Fail("expected a reference (a path or a name)");
             return;
         }
-        RefRequest request{value.get<std::string>(), Kind(), typeid(T), {},
-                           [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
+        RefRequest request{value.get<std::string>(), Kind(), typeid(T), {}, [](Object* o) {
+                               return dynamic_cast<T*>(o) != nullptr;
+                           }};
         Ref<T>* target = &out;
         context.DeferRef(std::move(request), [target](Object* resolved, std::string&) {
             *target = dynamic_cast<T*>(resolved);
@@ -568,8 +602,7 @@ struct FieldCodec<Ref<T>> {
 };
 
 template <class R>
-    requires(std::is_class_v<R> && requires(Fields<R>& f) { R::Describe(f); })
-struct FieldCodec<R> {
+requires(std::is_class_v<R>&& requires(Fields<R>& f) { R::Describe(f); }) struct FieldCodec<R> {
     static std::string TypeName() { return "record"; }
     static void Read(R& out, const Json& value, ReadContext& context) {
         ReadRecord(TypeOf<R>(), &out, value, context);
@@ -577,7 +610,9 @@ struct FieldCodec<R> {
     static Json Write(const R& record, const WriteContext& context) {
         return WriteRecord(TypeOf<R>(), &record, context);
     }
-    static void Copy(R& d, const R& s, const CopyContext& context) { CopyRecord(TypeOf<R>(), &d, &s, context); }
+    static void Copy(R& d, const R& s, const CopyContext& context) {
+        CopyRecord(TypeOf<R>(), &d, &s, context);
+    }
 };
 
 // ---- JSON records in files ----

@@ -28,7 +28,7 @@ public:
             list.pop_back();
             return p;
         }
-        return ::operator new(bucket * Granule);
+        return ::operator new(bucket* Granule);
     }
     void Release(void* pointer, std::size_t size) {
         std::size_t bucket = (size + Granule - 1) / Granule;
@@ -40,7 +40,8 @@ public:
     }
     ~FramePool() {
         for (auto& list : free)
-            for (void* p : list) ::operator delete(p);
+            for (void* p : list)
+                ::operator delete(p);
     }
 
 private:
@@ -54,7 +55,9 @@ FramePool& Pool() {
 
 } // namespace
 
-void* Routine::promise_type::operator new(std::size_t size) { return Pool().Allocate(size); }
+void* Routine::promise_type::operator new(std::size_t size) {
+    return Pool().Allocate(size);
+}
 void Routine::promise_type::operator delete(void* pointer, std::size_t size) noexcept {
     Pool().Release(pointer, size);
 }
@@ -173,7 +176,7 @@ void RoutineScheduler::Resume(std::uint32_t id) {
     ++depth;
     coroutine.promise().waitKind = Routine::WaitKind::None;
     ENGINE_ASSERT(!coroutine.done()); // a finished routine is destroyed at once, never kept to resume
-    coroutine.resume(); // may start routines, so `entry` may move
+    coroutine.resume();               // may start routines, so `entry` may move
     --depth;
     entry = Find(id);
     ENGINE_ASSERT(entry); // entries are compacted only while no routine runs
@@ -230,10 +233,12 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 std::size_t RoutineScheduler::RunningCount() const {
-    return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.stopped; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.stopped; }));
 }
 
-std::uint32_t RoutineScheduler::Invoke(std::function<void()> call, float delay, float period, Component* owner) {
+std::uint32_t RoutineScheduler::Invoke(std::function<void()> call, float delay, float period,
+                                       Component* owner) {
     InvokeEntry entry;
     entry.id = nextId++;
     entry.call = std::move(call);
@@ -279,8 +284,10 @@ void RoutineScheduler::RunInvokes() {
         invokes[i].untilNext -= scaledDelta;
         int calls = 0;
         while (!invokes[i].cancelled && invokes[i].untilNext <= WaitTolerance && calls++ < MaxCallsPerFrame) {
-            if (invokes[i].period > 0) invokes[i].untilNext += invokes[i].period;
-            else invokes[i].cancelled = true;
+            if (invokes[i].period > 0)
+                invokes[i].untilNext += invokes[i].period;
+            else
+                invokes[i].cancelled = true;
             auto call = invokes[i].call; // the call may add invokes
             Component* owner = invokes[i].owner;
             try {
@@ -296,11 +303,16 @@ void RoutineScheduler::RunInvokes() {
 bool RoutineScheduler::IsDue(Routine::promise_type& p) const {
     using K = Routine::WaitKind;
     switch (p.waitKind) {
-    case K::None: return false;
-    case K::Child: return false;
-    case K::EndOfFrame: return false;
-    case K::NextFrame: return frame > p.waitFrame;
-    case K::Until: return frame > p.waitFrame && p.condition && p.condition();
+    case K::None:
+        return false;
+    case K::Child:
+        return false;
+    case K::EndOfFrame:
+        return false;
+    case K::NextFrame:
+        return frame > p.waitFrame;
+    case K::Until:
+        return frame > p.waitFrame && p.condition && p.condition();
     case K::Scaled:
     case K::Realtime:
         if (frame <= p.waitFrame) return false;
@@ -323,8 +335,10 @@ void RoutineScheduler::RunRoutines() {
         }
         auto& p = entry.coroutine.promise();
         if (frame > p.waitFrame) {
-            if (p.waitKind == K::Scaled) p.waitElapsed += scaledDelta;
-            else if (p.waitKind == K::Realtime) p.waitElapsed += unscaledDelta;
+            if (p.waitKind == K::Scaled)
+                p.waitElapsed += scaledDelta;
+            else if (p.waitKind == K::Realtime)
+                p.waitElapsed += unscaledDelta;
         }
         bool due = false;
         try {
@@ -358,7 +372,8 @@ void RoutineScheduler::Compact() {
     if (depth != 0 || !needsCompact) return;
     std::erase_if(entries, [](const Entry& e) { return e.stopped; });
     indexOf.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i) indexOf[entries[i].id] = i;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        indexOf[entries[i].id] = i;
     needsCompact = false;
 }
 

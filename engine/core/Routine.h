@@ -40,11 +40,21 @@ struct WaitCondition {
     std::function<bool()> condition;
 };
 
-inline WaitSeconds Wait(float seconds) { return {seconds}; }
-inline WaitRealtimeSeconds WaitRealtime(float seconds) { return {seconds}; }
-inline WaitNextFrame NextFrame() { return {}; }
-inline WaitEndOfFrame EndOfFrame() { return {}; }
-inline WaitCondition WaitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
+inline WaitSeconds Wait(float seconds) {
+    return {seconds};
+}
+inline WaitRealtimeSeconds WaitRealtime(float seconds) {
+    return {seconds};
+}
+inline WaitNextFrame NextFrame() {
+    return {};
+}
+inline WaitEndOfFrame EndOfFrame() {
+    return {};
+}
+inline WaitCondition WaitUntil(std::function<bool()> condition) {
+    return {std::move(condition)};
+}
 
 // Names a running routine; empty once it has ended or was never started.
 struct RoutineHandle {

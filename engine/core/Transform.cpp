@@ -20,7 +20,9 @@ void Transform::Changed() {
     changeEpoch = world.TransformEpoch();
 }
 
-Vec3 Transform::GetPosition() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
+Vec3 Transform::GetPosition() const {
+    return parent ? parent->TransformPoint(localPosition) : localPosition;
+}
 
 void Transform::SetPosition(Vec3 position) {
     localPosition = parent ? parent->InverseTransformPoint(position) : position;
@@ -66,14 +68,18 @@ void Transform::Translate(Vec3 offset, Space space) {
 
 void Transform::Rotate(Vec3 eulerDegrees, Space space) {
     Quat delta = math::Euler(eulerDegrees);
-    if (space == Space::Self) SetLocalRotation(math::Normalize(localRotation * delta));
-    else SetRotation(math::Normalize(delta * GetRotation()));
+    if (space == Space::Self)
+        SetLocalRotation(math::Normalize(localRotation * delta));
+    else
+        SetRotation(math::Normalize(delta * GetRotation()));
 }
 
 void Transform::Rotate(Vec3 axis, float degrees, Space space) {
     Quat delta = math::AngleAxis(degrees, axis);
-    if (space == Space::Self) SetLocalRotation(math::Normalize(localRotation * delta));
-    else SetRotation(math::Normalize(delta * GetRotation()));
+    if (space == Space::Self)
+        SetLocalRotation(math::Normalize(localRotation * delta));
+    else
+        SetRotation(math::Normalize(delta * GetRotation()));
 }
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {
@@ -100,7 +106,9 @@ Vec3 Transform::InverseTransformPoint(Vec3 point) const {
     return unrotated * Vec3(safe(localScale.x), safe(localScale.y), safe(localScale.z));
 }
 
-Vec3 Transform::TransformDirection(Vec3 direction) const { return math::Rotate(GetRotation(), direction); }
+Vec3 Transform::TransformDirection(Vec3 direction) const {
+    return math::Rotate(GetRotation(), direction);
+}
 
 Vec3 Transform::InverseTransformDirection(Vec3 direction) const {
     return math::Rotate(math::Inverse(GetRotation()), direction);
@@ -129,7 +137,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localRotation = parent ? math::Normalize(math::Inverse(parent->GetRotation()) * rotation) : rotation;
         Vec3 parentScale = parent ? parent->GetLossyScale() : Vec3(1, 1, 1);
         auto ratio = [](float s, float p) { return p == 0.0f ? s : s / p; };
-        localScale = {ratio(scale.x, parentScale.x), ratio(scale.y, parentScale.y), ratio(scale.z, parentScale.z)};
+        localScale = {ratio(scale.x, parentScale.x), ratio(scale.y, parentScale.y),
+                      ratio(scale.z, parentScale.z)};
     }
     Changed();
     GetGameObject().GetWorld().UpdateActivation(GetGameObject());
@@ -155,7 +164,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform& Transform::GetRoot() {
     Transform* t = this;
-    while (t->parent) t = t->parent;
+    while (t->parent)
+        t = t->parent;
     return *t;
 }
 

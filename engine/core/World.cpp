@@ -19,8 +19,9 @@ namespace {
 
 std::filesystem::path MakeTemporaryFolder() {
     static std::atomic<int> counter{0};
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("afterhours-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("afterhours-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder, ignored);
@@ -122,10 +123,13 @@ void World::StepSeconds(double seconds, float step) {
 }
 
 void World::StepFrames(int frames, float step) {
-    for (int i = 0; i < frames; ++i) Step(step);
+    for (int i = 0; i < frames; ++i)
+        Step(step);
 }
 
-void World::SetTimeScale(float scale) { time.timeScale = scale > 0 ? scale : 0.0f; }
+void World::SetTimeScale(float scale) {
+    time.timeScale = scale > 0 ? scale : 0.0f;
+}
 
 void World::RunStarts() {
     for (std::size_t i = 0; i < pendingStart.size(); ++i) {
@@ -219,7 +223,8 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> tree) {
     for (auto& object : tree) {
         object->registered = true;
         object->worldIndex = objects.size();
-        for (auto& c : object->components) RegisterComponent(*c);
+        for (auto& c : object->components)
+            RegisterComponent(*c);
         objects.push_back(std::move(object));
     }
 }
@@ -255,11 +260,13 @@ void World::CreateComponentLifecycle(Component& c) {
 void World::AwakeAndEnable(const std::vector<GameObject*>& batch) {
     std::vector<Component*> list;
     for (GameObject* object : batch)
-        for (auto& c : object->components) list.push_back(c.get());
+        for (auto& c : object->components)
+            list.push_back(c.get());
     // Handles, because a creation call may destroy an object of the batch.
     std::vector<Handle> handles;
     handles.reserve(list.size());
-    for (Component* c : list) handles.push_back(c->GetHandle());
+    for (Component* c : list)
+        handles.push_back(c->GetHandle());
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!Object::IsAlive(handles[i])) continue;
         Component& c = *list[i];
@@ -274,7 +281,8 @@ void World::AwakeAndEnable(const std::vector<GameObject*>& batch) {
 
 void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) const {
     out.push_back(&object);
-    for (Transform* child : object.transform->children) CollectSubtree(child->GetGameObject(), out);
+    for (Transform* child : object.transform->children)
+        CollectSubtree(child->GetGameObject(), out);
 }
 
 void World::SetActive(GameObject& object, bool value) {
@@ -319,7 +327,9 @@ void World::SetEnabled(Component& c, bool value) {
     }
 }
 
-void World::StopOwned(Component& c) { routines.StopOwnedBy(&c); }
+void World::StopOwned(Component& c) {
+    routines.StopOwnedBy(&c);
+}
 
 // ---- Copies ----
 
@@ -364,11 +374,14 @@ std::vector<std::unique_ptr<GameObject>> World::CloneTree(const GameObject& orig
 
     RemapContext remap(map);
     for (auto& [source, copy] : pairs)
-        for (const FieldInfo& field : source->type->fields) field.copy(copy, source, remap);
+        for (const FieldInfo& field : source->type->fields)
+            field.copy(copy, source, remap);
     return tree;
 }
 
-GameObject& World::Instantiate(const GameObject& original) { return Instantiate(original, nullptr); }
+GameObject& World::Instantiate(const GameObject& original) {
+    return Instantiate(original, nullptr);
+}
 
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     return InstantiateCopy(original, parent, nullptr);
@@ -379,7 +392,8 @@ GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat r
     return InstantiateCopy(original, parent, &pose);
 }
 
-GameObject& World::InstantiateCopy(const GameObject& original, Transform* parent, const std::pair<Vec3, Quat>* pose) {
+GameObject& World::InstantiateCopy(const GameObject& original, Transform* parent,
+                                   const std::pair<Vec3, Quat>* pose) {
     auto tree = CloneTree(original);
     GameObject& root = *tree.front();
     root.name = CopyName(original.name, parent);
@@ -466,7 +480,8 @@ void World::FinishDestroy(GameObject& root) {
     CollectSubtree(root, subtree);
     std::vector<Component*> list;
     for (GameObject* o : subtree)
-        for (auto& c : o->components) list.push_back(c.get());
+        for (auto& c : o->components)
+            list.push_back(c.get());
     for (Component* c : list) {
         if (c->enableCalled) CallOnDisable(*c);
         StopOwned(*c);
@@ -474,7 +489,8 @@ void World::FinishDestroy(GameObject& root) {
     }
     for (Component* c : list)
         if (c->awoken) GuardedCall(c, "OnDestroy", [c] { c->OnDestroy(); });
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) FreeObject(**it);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        FreeObject(**it);
 }
 
 void World::FinishDestroy(Component& c) {
@@ -496,10 +512,12 @@ void World::FreeObject(GameObject& object) {
             components[c->worldIndex] = nullptr;
     }
     object.transform->Detach();
-    for (Transform* child : object.transform->children) child->parent = nullptr;
+    for (Transform* child : object.transform->children)
+        child->parent = nullptr;
     object.transform->children.clear();
     needsCompact = true;
-    if (object.registered && object.worldIndex < objects.size() && objects[object.worldIndex].get() == &object)
+    if (object.registered && object.worldIndex < objects.size() &&
+        objects[object.worldIndex].get() == &object)
         objects[object.worldIndex].reset();
 }
 
@@ -507,10 +525,12 @@ void World::RunDeferredDestroys() {
     while (!pendingDestroyObjects.empty() || !pendingDestroyComponents.empty()) {
         auto roots = std::move(pendingDestroyObjects);
         pendingDestroyObjects.clear();
-        for (GameObject* root : roots) FinishDestroy(*root);
+        for (GameObject* root : roots)
+            FinishDestroy(*root);
         auto single = std::move(pendingDestroyComponents);
         pendingDestroyComponents.clear();
-        for (Component* c : single) FinishDestroy(*c);
+        for (Component* c : single)
+            FinishDestroy(*c);
     }
 }
 
@@ -529,11 +549,14 @@ void World::UnloadSceneObjects() {
         if (object && !object->destroyed && !object->transform->parent && !object->persistent)
             roots.push_back(object.get());
     std::vector<GameObject*> all;
-    for (GameObject* root : roots) CollectSubtree(*root, all);
+    for (GameObject* root : roots)
+        CollectSubtree(*root, all);
     std::vector<Component*> list;
     for (GameObject* o : all)
-        for (auto& c : o->components) list.push_back(c.get());
-    for (GameObject* root : roots) MarkDestroyed(*root);
+        for (auto& c : o->components)
+            list.push_back(c.get());
+    for (GameObject* root : roots)
+        MarkDestroyed(*root);
     for (Component* c : list) {
         if (c->enableCalled) CallOnDisable(*c);
         StopOwned(*c);
@@ -543,16 +566,19 @@ void World::UnloadSceneObjects() {
         if (c->awoken) GuardedCall(c, "OnDestroy", [c] { c->OnDestroy(); });
     // Destroy calls may have asked for more destroys of their own.
     RunDeferredDestroys();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) FreeObject(**it);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        FreeObject(**it);
     Compact();
 }
 
 void World::Compact() {
     if (!needsCompact) return;
     std::erase(components, nullptr);
-    for (std::size_t i = 0; i < components.size(); ++i) components[i]->worldIndex = i;
+    for (std::size_t i = 0; i < components.size(); ++i)
+        components[i]->worldIndex = i;
     std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return !o; });
-    for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->worldIndex = i;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        objects[i]->worldIndex = i;
     needsCompact = false;
 }
 

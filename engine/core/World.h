@@ -42,9 +42,9 @@ struct FrameTime {
     double time = 0;                 // scaled seconds since start
     double realtimeSinceStartup = 0; // unscaled seconds since start
     double fixedTime = 0;            // scaled time of the fixed steps run so far
-    float deltaTime = 0;             // scaled, 0 while the time scale is 0; the fixed delta inside a fixed step
+    float deltaTime = 0; // scaled, 0 while the time scale is 0; the fixed delta inside a fixed step
     float unscaledDeltaTime = 0;
-    float timeScale = 1;             // never negative; kept across scene loads
+    float timeScale = 1; // never negative; kept across scene loads
     float fixedDeltaTime = 0.02f;
     std::uint64_t frameCount = 0;
     bool inFixedStep = false;
@@ -55,18 +55,18 @@ struct FrameTime {
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
-    virtual void BeginFrame() {}      // step 1
-    virtual void FixedStep() {}       // step 3, after the fixed calls of each step
-    virtual void AfterRoutines() {}   // step 6
-    virtual void EndFrame() {}        // after step 9
-    virtual void SceneUnloaded() {}   // the old scene is gone, the new one not yet built
-    virtual void SceneLoaded() {}     // the new scene is awake, before the scene-loaded notification
+    virtual void BeginFrame() {}    // step 1
+    virtual void FixedStep() {}     // step 3, after the fixed calls of each step
+    virtual void AfterRoutines() {} // step 6
+    virtual void EndFrame() {}      // after step 9
+    virtual void SceneUnloaded() {} // the old scene is gone, the new one not yet built
+    virtual void SceneLoaded() {}   // the new scene is awake, before the scene-loaded notification
 };
 
 struct WorldOptions {
-    std::filesystem::path scenesRoot;  // empty: $AFTERHOURS_SCENES, else the source tree's scenes/
-    std::filesystem::path dataFolder;  // empty: a fresh temporary folder, removed with the world
-    bool loadProject = true;           // read <scenesRoot>/project.json
+    std::filesystem::path scenesRoot; // empty: $AFTERHOURS_SCENES, else the source tree's scenes/
+    std::filesystem::path dataFolder; // empty: a fresh temporary folder, removed with the world
+    bool loadProject = true;          // read <scenesRoot>/project.json
 };
 
 class World {
@@ -163,7 +163,8 @@ private:
     friend class Component;
     friend class Transform;
 
-    GameObject& InstantiateCopy(const GameObject& original, Transform* parent, const std::pair<Vec3, Quat>* pose);
+    GameObject& InstantiateCopy(const GameObject& original, Transform* parent,
+                                const std::pair<Vec3, Quat>* pose);
     void RegisterComponent(Component& component);
     void CreateComponentLifecycle(Component& component);
     void SetActive(GameObject& object, bool value);

@@ -8,9 +8,9 @@ enum class CursorLockMode { None, Locked, Confined };
 
 struct Application {
     // Display
-    int vSyncCount = 1;         // 0 = off
-    int targetFrameRate = -1;   // -1 = the platform default
-    int screenWidth = 1920;     // pixels
+    int vSyncCount = 1;       // 0 = off
+    int targetFrameRate = -1; // -1 = the platform default
+    int screenWidth = 1920;   // pixels
     int screenHeight = 1080;
     // Platform
     bool isMobilePlatform = false;

@@ -38,12 +38,14 @@ IoResult CreateAssetFromMenu(World& world, std::string_view menuPath, std::strin
     for (const TypeInfo* t : TypeRegistry::Get().All())
         if (t->createAsset && t->assetMenuPath == menuPath) type = t;
     if (!type) return {false, "no asset menu entry '" + std::string(menuPath) + "'"};
-    if (!DataFolder::IsValidName(assetName)) return {false, "'" + std::string(assetName) + "' is not an asset name"};
+    if (!DataFolder::IsValidName(assetName))
+        return {false, "'" + std::string(assetName) + "' is not an asset name"};
     std::unique_ptr<Asset> fresh = type->createAsset();
     json::Json record = WriteRecord(*type, fresh.get(), WriteContext{});
     json::Json file = json::Json::object();
     file["type"] = type->name;
-    for (auto it = record.begin(); it != record.end(); ++it) file[it.key()] = it.value();
+    for (auto it = record.begin(); it != record.end(); ++it)
+        file[it.key()] = it.value();
     const std::string text = json::Dump(file, true);
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);

@@ -23,7 +23,7 @@ std::vector<std::string> EditorCommandsOf(const Component& component);
 std::vector<std::string> AssetMenuEntries();
 // Makes a new asset of the menu entry's type with its default values, writes it to
 // <folder>/<assetName>.json and registers it with the world's assets.
-[[nodiscard]] IoResult CreateAssetFromMenu(World& world, std::string_view menuPath, std::string_view assetName,
-                                           const std::filesystem::path& folder);
+[[nodiscard]] IoResult CreateAssetFromMenu(World& world, std::string_view menuPath,
+                                           std::string_view assetName, const std::filesystem::path& folder);
 
 } // namespace engine

@@ -23,8 +23,8 @@ Rendering::Rendering(World& world) : world(world) {
     if (!pipeline) {
         // No asset at all is normal (the defaults apply); one that exists but cannot be used is a data fault.
         if (!missing.starts_with("no asset named"))
-            Log::Warning("Render pipeline asset '" + std::string(PipelineAssetName) + "' not used (" + missing +
-                         "); the defaults apply");
+            Log::Warning("Render pipeline asset '" + std::string(PipelineAssetName) + "' not used (" +
+                         missing + "); the defaults apply");
         defaultPipeline = std::make_unique<RenderPipelineAsset>();
         defaultPipeline->SetName(PipelineAssetName);
         RenderPipelineAsset::FillDefaults(*defaultPipeline);

@@ -25,11 +25,21 @@ void Probe::Awake() {
     Journal().push_back(label + ".Awake");
     if (destroySelfInAwake) GetWorld().Destroy(GetGameObject());
 }
-void Probe::OnEnable() { Journal().push_back(label + ".OnEnable"); }
-void Probe::Start() { Journal().push_back(label + ".Start"); }
-void Probe::Update() { Journal().push_back(label + ".Update"); }
-void Probe::OnDisable() { Journal().push_back(label + ".OnDisable"); }
-void Probe::OnDestroy() { Journal().push_back(label + ".OnDestroy"); }
+void Probe::OnEnable() {
+    Journal().push_back(label + ".OnEnable");
+}
+void Probe::Start() {
+    Journal().push_back(label + ".Start");
+}
+void Probe::Update() {
+    Journal().push_back(label + ".Update");
+}
+void Probe::OnDisable() {
+    Journal().push_back(label + ".OnDisable");
+}
+void Probe::OnDestroy() {
+    Journal().push_back(label + ".OnDestroy");
+}
 
 const bool registered = engine::RegisterComponent<Probe>("Probe");
 

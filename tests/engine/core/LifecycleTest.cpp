@@ -32,11 +32,12 @@ TEST_F(LifecycleTest, SceneLoadCreatesAllThenSwitchesAllOnThenNotifiesThenStarts
         {"name": "B", "components": [{"component": "Probe", "label": "b"}]}]})");
     engine::GameObject& listenerOwner = world.CreateObject("Listener");
     world.DontDestroyOnLoad(listenerOwner);
-    world.Scenes().AddSceneLoadedListener(listenerOwner, [](const std::string& name) { Journal().push_back("loaded " + name); });
+    world.Scenes().AddSceneLoadedListener(
+        listenerOwner, [](const std::string& name) { Journal().push_back("loaded " + name); });
     ASSERT_TRUE(world.Scenes().LoadNow("Two"));
     world.Step(0.02f);
-    EXPECT_EQ(Take(), (Lines{"a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable", "loaded Two", "a.Start", "b.Start",
-                             "a.Update", "b.Update"}));
+    EXPECT_EQ(Take(), (Lines{"a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable", "loaded Two", "a.Start",
+                             "b.Start", "a.Update", "b.Update"}));
     EXPECT_EQ(world.Scenes().GetActiveSceneName(), "Two");
 }
 

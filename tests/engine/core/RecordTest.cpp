@@ -7,7 +7,9 @@ namespace {
 struct Entry {
     float x = 0;
     bool active = false;
-    static void Describe(engine::Fields<Entry>& f) { f.Field("x", &Entry::x).Field("active", &Entry::active); }
+    static void Describe(engine::Fields<Entry>& f) {
+        f.Field("x", &Entry::x).Field("active", &Entry::active);
+    }
 };
 
 struct Save {
@@ -33,10 +35,11 @@ TEST(Record, WritesKeysInDeclarationOrderOneLineOrMultiLine) {
     save.power = 0.15f;
     save.entries = {{1.5f, true}};
     save.ids = {"Battery_0"};
-    EXPECT_EQ(engine::RecordToJson(save, false),
-              R"({"day":2,"power":0.15,"name":"default","entries":[{"x":1.5,"active":true}],"ids":["Battery_0"]})");
-    EXPECT_EQ(engine::RecordToJson(Save{}, true),
-              "{\n    \"day\": 0,\n    \"power\": 100.0,\n    \"name\": \"default\",\n    \"entries\": [],\n    \"ids\": []\n}");
+    EXPECT_EQ(
+        engine::RecordToJson(save, false),
+        R"({"day":2,"power":0.15,"name":"default","entries":[{"x":1.5,"active":true}],"ids":["Battery_0"]})");
+    EXPECT_EQ(engine::RecordToJson(Save{}, true), "{\n    \"day\": 0,\n    \"power\": 100.0,\n    \"name\": "
+                                                  "\"default\",\n    \"entries\": [],\n    \"ids\": []\n}");
 }
 
 TEST(Record, ReadsBackBitExactAndKeepsDefaultsForMissingKeys) {
@@ -79,4 +82,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordReadTest,
                                            BadRecord{"{\"day\": 1", engine::RecordStatus::Error},
                                            BadRecord{"[1, 2]", engine::RecordStatus::Error},
                                            BadRecord{"{\"day\": \"one\"}", engine::RecordStatus::Error},
-                                           BadRecord{"{\"day\": 1, \"power\": true}", engine::RecordStatus::Error}));
+                                           BadRecord{"{\"day\": 1, \"power\": true}",
+                                                     engine::RecordStatus::Error}));

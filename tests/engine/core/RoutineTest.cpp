@@ -42,7 +42,8 @@ class ScaledWaitTest : public RoutineTest, public ::testing::WithParamInterface<
 TEST_P(ScaledWaitTest, EndsOnTheFirstFrameThatReachesIt) {
     const WaitCase c = GetParam();
     owner.StartRoutine(Steps(c.wait));
-    for (int i = 1; i < c.frames; ++i) world.Step(c.step);
+    for (int i = 1; i < c.frames; ++i)
+        world.Step(c.step);
     EXPECT_EQ(log.size(), 1u) << "ended early";
     world.Step(c.step);
     ASSERT_EQ(log.size(), 2u);
@@ -155,8 +156,10 @@ TEST_F(RoutineTest, EndOfFrameWaitResumesAfterLateUpdateOfTheSameFrame) {
 
 TEST_F(RoutineTest, RepeatingCallsFireAfterDelayThenEveryPeriodAndRefuseZeroInterval) {
     std::vector<std::uint64_t> frames;
-    owner.InvokeRepeating("Tick", [&] { frames.push_back(world.Time().frameCount); }, 0.5f, 0.25f);
-    owner.InvokeRepeating("Never", [&] { frames.push_back(0); }, 0.0f, 0.0f);
+    owner.InvokeRepeating(
+        "Tick", [&] { frames.push_back(world.Time().frameCount); }, 0.5f, 0.25f);
+    owner.InvokeRepeating(
+        "Never", [&] { frames.push_back(0); }, 0.0f, 0.0f);
     world.StepFrames(10, 0.125f);
     EXPECT_EQ(frames, (std::vector<std::uint64_t>{4, 6, 8, 10}));
     world.Destroy(object);

@@ -48,7 +48,8 @@ TEST(EditorAids, AssetMenuWritesANewAssetWithDefaultValues) {
     ASSERT_TRUE(engine::CreateAssetFromMenu(world, "Test/Definition", "Fresh", folder));
     auto text = engine::DataFolder(folder).Read("Fresh.json");
     ASSERT_TRUE(text);
-    EXPECT_EQ(*text, "{\n    \"type\": \"EditorAidsTestDefinition\",\n    \"title\": \"Untitled\",\n    \"cost\": 25.0\n}");
+    EXPECT_EQ(*text, "{\n    \"type\": \"EditorAidsTestDefinition\",\n    \"title\": \"Untitled\",\n    "
+                     "\"cost\": 25.0\n}");
     auto* loaded = world.Assets().Load<Definition>("Fresh");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->cost, 25.0f);

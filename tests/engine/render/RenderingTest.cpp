@@ -1,8 +1,8 @@
-#include "engine/render/Material.h"
 #include "engine/render/Rendering.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Material.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 

@@ -76,18 +76,24 @@ TEST_P(BadSceneTest, FailsNamingFileObjectAndFieldAndKeepsTheOldScene) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSceneTest,
     ::testing::Values(
-        BadScene{"UnknownComponent", R"({"objects": [{"name": "A", "components": [{"component": "Nope"}]}]})",
+        BadScene{"UnknownComponent",
+                 R"({"objects": [{"name": "A", "components": [{"component": "Nope"}]}]})",
                  {"scene 'Bad'", "object 'A'", "unknown component 'Nope'"}},
-        BadScene{"UnknownField", R"({"objects": [{"name": "A", "components": [{"component": "Probe", "bogus": 1}]}]})",
+        BadScene{"UnknownField",
+                 R"({"objects": [{"name": "A", "components": [{"component": "Probe", "bogus": 1}]}]})",
                  {"object 'A'", "component 'Probe'", "unknown field 'bogus'"}},
-        BadScene{"MissingReference",
-                 R"({"objects": [{"name": "A", "components": [{"component": "Probe", "other": "Nowhere/X"}]}]})",
-                 {"object 'A'", "field 'other'", "no object at path 'Nowhere/X'"}},
+        BadScene{
+            "MissingReference",
+            R"({"objects": [{"name": "A", "components": [{"component": "Probe", "other": "Nowhere/X"}]}]})",
+            {"object 'A'", "field 'other'", "no object at path 'Nowhere/X'"}},
         BadScene{"WrongType",
                  R"({"objects": [{"name": "A", "components": [{"component": "Probe", "speed": "fast"}]}]})",
                  {"object 'A'", "field 'speed'", nullptr}},
-        BadScene{"UnknownTag", R"({"objects": [{"name": "A", "tag": "Nope"}]})", {"object 'A'", "unknown tag", nullptr}},
-        BadScene{"UnknownTemplate", R"({"objects": [{"name": "A", "template": "NoSuchTemplate"}]})",
+        BadScene{"UnknownTag",
+                 R"({"objects": [{"name": "A", "tag": "Nope"}]})",
+                 {"object 'A'", "unknown tag", nullptr}},
+        BadScene{"UnknownTemplate",
+                 R"({"objects": [{"name": "A", "template": "NoSuchTemplate"}]})",
                  {"no template named 'NoSuchTemplate'", nullptr, nullptr}},
         BadScene{"UnknownOperation",
                  R"({"objects": [{"name": "A", "components": [{"component": "Probe",
@@ -99,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [{"name": "A", "children": [{"name": "B"}], "tag": "Untagged",
                      "children": []}]})",
                  {"scene 'Bad'", "\"children\" is written twice", nullptr}},
-        BadScene{"DuplicateObjects", R"({"objects": [{"name": "A"}], "objects": []})",
+        BadScene{"DuplicateObjects",
+                 R"({"objects": [{"name": "A"}], "objects": []})",
                  {"scene 'Bad'", "\"objects\" is written twice", nullptr}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -154,7 +161,8 @@ TEST_F(SceneLoadTest, TemplateCopiesAreNumberedOnlyAmongSiblingsOfTheSameName) {
 
 TEST_F(SceneLoadTest, LoadAskedDuringAFrameHappensAtItsEndAfterTheCallerFinishes) {
     world.Scenes().RegisterSceneText("Linked", Linked);
-    world.Scenes().RegisterSceneText("Next", R"({"objects": [{"name": "N", "components": [{"component": "Probe", "label": "n"}]}]})");
+    world.Scenes().RegisterSceneText(
+        "Next", R"({"objects": [{"name": "N", "components": [{"component": "Probe", "label": "n"}]}]})");
     ASSERT_TRUE(world.Scenes().LoadNow("Linked"));
     world.Step(0.02f);
     engine::GameObject& keeper = world.CreateObject("Keeper");

@@ -439,11 +439,12 @@ TEST_P(SettingsWayOutTest, EveryWayOutRunsTimeAgainAndTheStaleHandleIsHarmless) 
     EXPECT_EQ(LowestScaleOver(2), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Panel, SettingsWayOutTest,
-                         ::testing::Values(WayOut{"ToggleSettings", [](SettingsMenu& m) { m.ToggleSettings(); }, false},
-                                           WayOut{"CloseSettings", [](SettingsMenu& m) { m.CloseSettings(); }, false},
-                                           WayOut{"LoadMainMenu", [](SettingsMenu& m) { m.LoadMainMenu(); }, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Panel, SettingsWayOutTest,
+    ::testing::Values(WayOut{"ToggleSettings", [](SettingsMenu& m) { m.ToggleSettings(); }, false},
+                      WayOut{"CloseSettings", [](SettingsMenu& m) { m.CloseSettings(); }, false},
+                      WayOut{"LoadMainMenu", [](SettingsMenu& m) { m.LoadMainMenu(); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsPauseTest, CloseSettingsOnAClosedPanelStillRunsTime) {
     world.SetTimeScale(0); // a start pause, say
