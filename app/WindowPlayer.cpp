@@ -65,7 +65,7 @@ public:
         }
         const Clock::time_point start = Clock::now();
         script.Apply(world);
-        feed.Feed(world, bridge.TakeActions());
+        feed.Feed(world, bridge.TakeEvents());
         world.Step(NextDelta(start));
         Draw(world);
         engine::Application& app = world.App();
