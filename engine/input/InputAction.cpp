@@ -338,7 +338,8 @@ const Row<A>& RowOf() {
     return std::get<Row<A>>(Actions);
 }
 
-// Every type of the variant has its row, and every row's type is in the variant.
+// One row per action: an action without a row fails RowOf in the writer, a row of another type fails the
+// reader's assignment to the variant, and the counts must match.
 static_assert(std::tuple_size_v<decltype(Actions)> == std::variant_size_v<InputAction>);
 
 template <class A>
