@@ -5,7 +5,10 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/render/Rendering.h"
 
+#include <epoxy/gl.h>
 #include <png.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <string_view>
@@ -23,7 +26,20 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneRendererOptions&
     if (!renderer->text) return nullptr;
     renderer->backend = GlBackend::Create(error);
     if (!renderer->backend) return nullptr;
+    if (options.fitScaleToDevice) {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        renderer->scaleCap = DeviceRenderScale(name ? name : "");
+    }
     return renderer;
+}
+
+float DeviceRenderScale(std::string_view renderer) {
+    // Mesa's CPU rasterisers name themselves so; at this scale the office keeps 120 frames a second
+    // on one of them with fifteen threads.
+    constexpr float SoftwareScale = 0.5f;
+    for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (renderer.find(software) != std::string_view::npos) return SoftwareScale;
+    return engine::RenderPipelineAsset::MaxRenderScale;
 }
 
 SceneRenderer::~SceneRenderer() = default;
@@ -33,6 +49,7 @@ void SceneRenderer::Draw(engine::World& world, int width, int height) {
     // asked for it yet gets it here, as the frame itself makes none.
     world.GetSystem<engine::Rendering>();
     BuildFrame(world, width, height, frame);
+    frame.renderScale = std::min(frame.renderScale, scaleCap);
     backend->Draw(frame, *text);
 }
 
