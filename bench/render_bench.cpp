@@ -86,7 +86,7 @@ void BM_DrawnOfficeFrame(benchmark::State& state) {
         return;
     }
     desktop::render::SceneRendererOptions rendererOptions;
-    rendererOptions.fitScaleToDevice = true; // as the played window draws
+    rendererOptions.fitScaleToDevice = state.range(1) != 0; // as the played window draws
     auto renderer = desktop::render::SceneRenderer::Create(rendererOptions, error);
     if (!renderer) {
         state.SkipWithError(error.c_str());
@@ -136,8 +136,15 @@ void BM_DrawnOfficeFrame(benchmark::State& state) {
     state.counters["scale"] = static_cast<double>(renderer->LastFrame().renderScale);
     state.counters["baseline_rects"] = static_cast<double>(reference.Rectangles());
 }
-// Argument: ambient occlusion on (1) or off (0). "ratio" is the frame time over the reference's.
-BENCHMARK(BM_DrawnOfficeFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// Arguments: ambient occlusion on (1) or off (0); the render scale fitted to the renderer as the played
+// window draws (1) or the pipeline's full scale as pictures draw (0). "ratio" is the frame time over the
+// reference's, which draws at full scale.
+BENCHMARK(BM_DrawnOfficeFrame)
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The pure half alone: the walk from the engine's state into a frame description.
 void BM_OfficeFrameDescription(benchmark::State& state) {
