@@ -9,7 +9,6 @@
 #include <png.h>
 
 #include <algorithm>
-
 #include <filesystem>
 #include <string_view>
 
@@ -34,8 +33,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneRendererOptions&
 }
 
 float DeviceRenderScale(std::string_view renderer) {
-    // Mesa's CPU rasterisers name themselves so; at this scale the office keeps 120 frames a second
-    // on one of them with fifteen threads.
+    // Mesa's CPU rasterisers name themselves so. Half the width and height is a quarter of the pixels
+    // to shade: the office drew at about 120 frames a second so on llvmpipe with fifteen threads.
     constexpr float SoftwareScale = 0.5f;
     for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
         if (renderer.find(software) != std::string_view::npos) return SoftwareScale;
