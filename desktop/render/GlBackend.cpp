@@ -166,7 +166,6 @@ void GlBackend::ResolveUniforms() {
     const auto occlusion = in(occlusionProgram.id);
     occlusionProgram.at = {.depth = occlusion("uDepth"),
                            .projection = occlusion("uProjection"),
-                           .inverseProjection = occlusion("uInverseProjection"),
                            .texel = occlusion("uTexel"),
                            .radius = occlusion("uRadius")};
     const auto composite = in(compositeProgram.id);
@@ -408,8 +407,6 @@ void GlBackend::DrawOcclusion(const Mat4& projection) {
     glBindTexture(GL_TEXTURE_2D, scene.depth.Get());
     glUniform1i(occlusionProgram.at.depth, 0);
     glUniformMatrix4fv(occlusionProgram.at.projection, 1, GL_FALSE, glm::value_ptr(projection));
-    const Mat4 inverse = glm::inverse(projection);
-    glUniformMatrix4fv(occlusionProgram.at.inverseProjection, 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform2f(occlusionProgram.at.texel, 1.0f / static_cast<float>(scene.width),
                 1.0f / static_cast<float>(scene.height));
     glUniform1f(occlusionProgram.at.radius, 0.5f);

@@ -65,7 +65,7 @@ private:
         int matrix, texture, color, textured;
     };
     struct OcclusionUniforms {
-        int depth, projection, inverseProjection, texel, radius;
+        int depth, projection, texel, radius;
     };
     struct CompositeUniforms {
         int scene, occlusion, occlusionOn, occlusionTexel;
