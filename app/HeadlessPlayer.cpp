@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
 #include "game/clocks/GrellTimer.h"
@@ -195,6 +196,7 @@ int Play(const PlayOptions& options, FrameHost* host) {
             }
             const double wallSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            world.Saves().Flush(); // the summary lists what is on disk
             if (engine::IoResult saved = world.Prefs().Save(); !saved)
                 engine::Log::Error("Preferences not saved: " + saved.error);
             if (!options.audioOut.empty()) {
