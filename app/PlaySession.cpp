@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
 #include "game/shared/RunReport.h"
@@ -88,6 +89,7 @@ int Play(const PlayOptions& options, FrameHost* host) {
     if (!session.Start(scene)) return 2;
     FixedStepLoop fixedStep(options.step);
     const Played played = PlayFrames(world, options, host ? *host : fixedStep, script, report);
+    world.Saves().Flush(); // the summary lists what is on disk
     if (engine::IoResult saved = world.Prefs().Save(); !saved)
         engine::Log::Error("Preferences not saved: " + saved.error);
     const int status = session.FinishAudio() ? 0 : 1;

@@ -1,18 +1,19 @@
 // Heap allocations per frame of the busy scene in steady state, counted by this program's own global
-// operator new. Frames that write a file (the night clock saves every in-game minute) are counted apart.
+// operator new, on the frame's thread. Frames that hand a save to the writer (the night clock saves every
+// in-game minute) are counted apart; the writer's own thread counts for itself and is not read.
 #include "BusyScene.h"
 
-#include "engine/platform/DataFolder.h"
+#include "engine/platform/SaveWriter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 
 namespace {
 
-std::size_t allocations = 0; // the benchmarks run on one thread
+thread_local std::size_t allocations = 0; // each thread its own: the frame's is the one read
 
 } // namespace
 
@@ -36,22 +37,18 @@ void FrameAllocations(benchmark::State& state) {
     if (!scene.Load(state)) return;
     for (int i = 0; i < 600; ++i)
         scene.Frame(); // past first uses: pools and caches grown
-    int writes = 0;
-    engine::DataFolder::SetBeforeRenameHookForTests([&](const std::filesystem::path&) {
-        ++writes;
-        return true;
-    });
+    const auto saves = [&] { return scene.world.Saves().GetCounts().handed; };
     double quietFrames = 0, quietAllocations = 0, allocatingFrames = 0, saveFrames = 0, saveAllocations = 0;
     double most = 0, reloadFrames = 0;
     for (auto _ : state) {
-        const int writesBefore = writes;
+        const std::uint64_t savesBefore = saves();
         const std::size_t before = allocations;
         if (!scene.Frame()) {
             ++reloadFrames; // a scene load
             continue;
         }
         const double count = static_cast<double>(allocations - before);
-        if (writes != writesBefore) {
+        if (saves() != savesBefore) {
             ++saveFrames;
             saveAllocations += count;
             continue;
@@ -61,7 +58,6 @@ void FrameAllocations(benchmark::State& state) {
         if (count > 0) ++allocatingFrames;
         if (count > most) most = count;
     }
-    engine::DataFolder::SetBeforeRenameHookForTests({});
     state.counters["allocs/frame"] = quietFrames > 0 ? quietAllocations / quietFrames : 0;
     state.counters["allocating_frames"] = allocatingFrames;
     state.counters["max_allocs"] = most;

@@ -5,6 +5,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
@@ -62,6 +63,7 @@ World::World(WorldOptions options) {
     } else {
         dataFolder = std::make_unique<DataFolder>(options.dataFolder);
     }
+    saveWriter = std::make_unique<SaveWriter>(*dataFolder);
     prefs = std::make_unique<PreferenceStore>(*dataFolder);
     prefs->Load();
     application = std::make_unique<Application>();
@@ -79,8 +81,10 @@ World::~World() {
     assets.reset();
     systemsSnapshot = std::make_shared<const std::vector<WorldSystem*>>();
     systems.clear();
+    saveWriter->Flush(); // the last saves are on disk, their failures told, while the log has its clock
     Log::SetClock(nullptr);
     prefs.reset();
+    saveWriter.reset();
     dataFolder.reset();
     if (!temporaryDataFolder.empty()) {
         std::error_code ignored;
@@ -110,6 +114,7 @@ void World::Step(float unscaledDelta) {
     routines.RunEndOfFrame();
     RunDeferredDestroys();
     CallSystems(&WorldSystem::EndFrame);
+    saveWriter->ReportFailures();
     scenes->ProcessFrame();
     Compact();
 }

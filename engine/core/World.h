@@ -36,6 +36,7 @@ class AssetDatabase;
 class Project;
 class DataFolder;
 class PreferenceStore;
+class SaveWriter;
 struct Application;
 
 struct FrameTime {
@@ -128,6 +129,8 @@ public:
     Project& GetProject() { return *project; }
     const Project& GetProject() const { return *project; }
     DataFolder& Data() { return *dataFolder; }
+    // Saves written beside the frame: drained when a scene is replaced and when the world ends.
+    SaveWriter& Saves() { return *saveWriter; }
     PreferenceStore& Prefs() { return *prefs; }
     Application& App() { return *application; }
     const std::filesystem::path& ScenesRoot() const { return scenesRoot; }
@@ -210,6 +213,7 @@ private:
     std::unique_ptr<AssetDatabase> assets;
     std::unique_ptr<SceneManager> scenes;
     std::unique_ptr<DataFolder> dataFolder;
+    std::unique_ptr<SaveWriter> saveWriter; // after the folder it writes to, so it goes first
     std::unique_ptr<PreferenceStore> prefs;
     std::unique_ptr<Application> application;
     std::uint64_t transformEpoch = 0;

@@ -1,6 +1,7 @@
 #include "engine/platform/DataFolder.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/SaveWriter.h"
 
 #include <atomic>
 #include <cerrno>
@@ -150,8 +151,10 @@ IoResult DataFolder::CheckName(std::string_view fileName) const {
 }
 
 bool DataFolder::Exists(std::string_view fileName) const {
+    if (!IsValidName(fileName)) return false;
+    if (writer && writer->Pending(fileName)) return true;
     std::error_code error;
-    return IsValidName(fileName) && fs::is_regular_file(PathOf(fileName), error);
+    return fs::is_regular_file(PathOf(fileName), error);
 }
 
 std::optional<std::string> DataFolder::Read(std::string_view fileName, std::string* error) const {
@@ -159,11 +162,30 @@ std::optional<std::string> DataFolder::Read(std::string_view fileName, std::stri
         if (error) *error = name.error;
         return std::nullopt;
     }
+    if (writer) {
+        std::optional<std::string> pending = writer->Pending(fileName);
+        if (pending && pending->size() <= MaxReadBytes) return pending;
+        if (pending) {
+            if (error)
+                *error = "cannot read " + Quoted(PathOf(fileName)) + ": larger than " +
+                         std::to_string(MaxReadBytes) + " bytes";
+            return std::nullopt;
+        }
+    }
     return ReadFileAt(PathOf(fileName), MaxReadBytes, error);
+}
+
+void DataFolder::WaitForWriter(std::string_view fileName) const {
+    if (writer) writer->WaitFor(fileName);
 }
 
 IoResult DataFolder::Write(std::string_view fileName, std::string_view text) {
     if (auto name = CheckName(fileName); !name) return name;
+    WaitForWriter(fileName);
+    return WriteChecked(fileName, text);
+}
+
+IoResult DataFolder::WriteChecked(std::string_view fileName, std::string_view text) const {
     const fs::path target = PathOf(fileName);
     std::error_code folderError;
     fs::create_directories(root, folderError);
@@ -179,6 +201,7 @@ IoResult DataFolder::Write(std::string_view fileName, std::string_view text) {
 
 IoResult DataFolder::Delete(std::string_view fileName) {
     if (auto name = CheckName(fileName); !name) return name;
+    WaitForWriter(fileName);
     const fs::path path = PathOf(fileName);
     if (::unlink(path.c_str()) != 0) {
         if (errno == ENOENT) return {};
@@ -192,6 +215,8 @@ IoResult DataFolder::Delete(std::string_view fileName) {
 IoResult DataFolder::Rename(std::string_view from, std::string_view to) {
     if (auto name = CheckName(from); !name) return name;
     if (auto name = CheckName(to); !name) return name;
+    WaitForWriter(from);
+    WaitForWriter(to);
     const fs::path source = PathOf(from);
     const fs::path target = PathOf(to);
     if (::rename(source.c_str(), target.c_str()) != 0)

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class SaveWriter;
+
 struct IoResult {
     bool ok = true;
     std::string error; // what failed and why, naming the file; empty when ok
@@ -26,6 +28,9 @@ struct IoResult {
 // one, never a torn one. Temporary files left by a crash are removed when a DataFolder is made on the
 // folder: only files of that exact shape whose process is gone, or untouched for longer than any write
 // takes (StaleTempSeconds), so that programs sharing a folder keep each other's writes in progress.
+//
+// With a SaveWriter on the folder, a file whose write it holds reads (and exists) as the bytes handed to
+// it, and Write, Delete and Rename of that file first wait for its write.
 class DataFolder {
 public:
     // A live write touches its file at least this often (a recording streams into it every frame); one
@@ -58,10 +63,16 @@ public:
     static void SetBeforeRenameHookForTests(std::function<bool(const std::filesystem::path& temp)> hook);
 
 private:
+    friend class SaveWriter;
+
     IoResult CheckName(std::string_view fileName) const;
     void RemoveLeftoverTempFiles() const;
+    // The atomic write itself, of a checked name; the only one, whichever thread runs it.
+    IoResult WriteChecked(std::string_view fileName, std::string_view text) const;
+    void WaitForWriter(std::string_view fileName) const;
 
     std::filesystem::path root;
+    SaveWriter* writer = nullptr; // set by the writer for its lifetime
 };
 
 // A file written piece by piece (a recording as it goes) and made visible whole, at once, by Commit: the

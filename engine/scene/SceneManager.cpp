@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/scene/Project.h"
 
 #include <fstream>
@@ -82,6 +83,7 @@ LoadStatus SceneManager::LoadNow(std::string_view name) {
     if (LoadStatus status = builder.Finish(); !status) return fail(status.message);
 
     world.UnloadSceneObjects();
+    world.Saves().Flush(); // what the old scene saved, to its last destroy call, is on disk
     world.CallSystems(&WorldSystem::SceneUnloaded);
     activeScene = name;
     activeSettings =

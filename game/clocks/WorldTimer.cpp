@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/scene/SceneManager.h"
 #include "game/enemies/DoorRepelModule.h"
 #include "game/enemies/KillReach.h"
@@ -508,8 +509,14 @@ std::vector<std::string> WorldTimer::ReadClaimedPickups() const {
 }
 
 void WorldTimer::WriteRecord(const SaveData& record, const char* failurePrefix) {
-    if (engine::IoResult written = WriteRecordFile(GetWorld().Data(), SaveFileName, record, true); !written)
-        engine::Log::Error(failurePrefix + written.error);
+    // The bytes go to the writer beside the frame; a failure of the disk is logged when it is learnt.
+    const auto report = [prefix = std::string(failurePrefix)](const engine::IoResult& failed) {
+        engine::Log::Error(prefix + failed.error);
+    };
+    if (engine::IoResult queued =
+            GetWorld().Saves().Write(SaveFileName, engine::RecordToJson(record, true), report);
+        !queued)
+        report(queued);
 }
 
 void WorldTimer::SaveGame() {

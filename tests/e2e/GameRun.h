@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "game/clocks/WorldTimer.h"
@@ -105,6 +106,7 @@ protected:
         return *object;
     }
     nlohmann::json ReadDataFile(const std::string& name) const {
+        if (world) world->Saves().Flush(); // what the game handed to its writer is on disk first
         std::ifstream in(data / name);
         if (!in) return nullptr;
         return nlohmann::json::parse(in, nullptr, false);

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/ui/Slider.h"
 #include "game/clocks/WorldTimer.h"
 #include "game/menus/SettingsMenu.h"
@@ -253,6 +254,7 @@ int RunSaveCycles(const std::filesystem::path& folder, Versions start, int repor
              const auto record = ClockAfter(n);
              player.GetTransform().SetPosition({record.playerX, 0, 0});
              clock.SetTime(record.currentHour, record.currentMinute, record.isAM);
+             world.Saves().Flush(); // the clock's save is written beside the frame; reported once on disk
          }},
         {game::SettingsMenu::FileName, [&](long n) { sensitivity.SetValue(SettingsAfter(n).sensitivity); }},
         {game::MoneyManager::FileName, [&](long) { money.AddMoney(1); }},

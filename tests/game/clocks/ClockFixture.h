@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/ui/Text.h"
 #include "game/clocks/WorldTimer.h"
 
@@ -89,8 +90,15 @@ protected:
 
     engine::DataFolder& Data() { return world.Data(); }
     engine::PreferenceStore& Prefs() { return world.Prefs(); }
-    bool HasSaveFile() { return Data().Exists(WorldTimer::SaveFileName); }
-    std::string SaveText() { return Data().Read(WorldTimer::SaveFileName).value_or(""); }
+    // What is on disk: the saves handed to the writer so far are written first.
+    bool HasSaveFile() {
+        world.Saves().Flush();
+        return Data().Exists(WorldTimer::SaveFileName);
+    }
+    std::string SaveText() {
+        world.Saves().Flush();
+        return Data().Read(WorldTimer::SaveFileName).value_or("");
+    }
     void WriteSave(const std::string& text) { ASSERT_TRUE(Data().Write(WorldTimer::SaveFileName, text)); }
     void WriteSave(const WorldTimer::SaveData& record) { WriteSave(engine::RecordToJson(record, true)); }
     WorldTimer::SaveData ReadSave() {

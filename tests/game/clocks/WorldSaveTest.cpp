@@ -330,6 +330,7 @@ TEST_F(WorldSaveTest, SaveFailureIsLoggedAndPlayGoesOn) {
     WorldTimer& clock = SavingClock();
     Begin();
     Minutes(2);
+    world.Saves().Flush(); // the disk's answers come back from the writer's thread
     EXPECT_EQ(log.CountContaining("[WorldTimer] Save failed: "), 2);
     EXPECT_EQ(clock.clockText->text, "12:02");
 }
