@@ -53,7 +53,7 @@ bool WindowLoop::Frame(engine::World& world, engine::InputScript& script) {
     }
     const Clock::time_point start = Clock::now();
     script.Apply(world);
-    feed.Feed(world, bridge.TakeActions());
+    feed.Feed(world, bridge.TakeEvents());
     world.Step(NextDelta(start));
     Draw(world);
     engine::Application& app = world.App();

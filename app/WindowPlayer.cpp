@@ -25,7 +25,10 @@ int PlayInWindow(const PlayOptions& play, const WindowOptions& window) {
         std::fprintf(stderr, "afterhours: cannot open the window: %s\n", error.c_str());
         return 2;
     }
-    std::unique_ptr<desktop::render::SceneRenderer> renderer = desktop::render::SceneRenderer::Create(error);
+    desktop::render::SceneRendererOptions rendererOptions;
+    rendererOptions.fitScaleToDevice = true; // a software renderer keeps its frame rate at a lower scale
+    std::unique_ptr<desktop::render::SceneRenderer> renderer =
+        desktop::render::SceneRenderer::Create(rendererOptions, error);
     if (!renderer) {
         std::fprintf(stderr, "afterhours: cannot draw: %s\n", error.c_str());
         return 2;

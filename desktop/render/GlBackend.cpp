@@ -166,7 +166,6 @@ void GlBackend::ResolveUniforms() {
     const auto occlusion = in(occlusionProgram.id);
     occlusionProgram.at = {.depth = occlusion("uDepth"),
                            .projection = occlusion("uProjection"),
-                           .inverseProjection = occlusion("uInverseProjection"),
                            .texel = occlusion("uTexel"),
                            .radius = occlusion("uRadius")};
     const auto composite = in(compositeProgram.id);
@@ -211,6 +210,8 @@ bool GlBackend::Build(std::string& error) {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
                               reinterpret_cast<void*>(offsetof(MeshData::Vertex, normal)));
         m.count = static_cast<int>(data.indices.size());
+        for (const MeshData::Vertex& v : data.vertices)
+            m.radius = std::max(m.radius, glm::length(v.position));
     }
     uiVao = MakeVertexArray();
     glBindVertexArray(uiVao.Get());
@@ -246,8 +247,11 @@ void GlBackend::EnsureTargets(const Frame& frame) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.color.Get(), 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, scene.depth.Get(), 0);
     }
-    // Occlusion is worked out at half the scene's size: the composite's blur hides it.
-    const int ow = std::max(1, w / 2), oh = std::max(1, h / 2);
+    // Occlusion changes slowly across a surface and the composite's blur hides its steps, so it is worked
+    // out at a half to a quarter of the scene's size: no fewer than about 180 rows, which keeps the dark
+    // line where a floor meets a wall.
+    const int divisor = std::clamp(h / 180, 2, 4);
+    const int ow = std::max(1, w / divisor), oh = std::max(1, h / divisor);
     if (frame.ambientOcclusion && (occlusion.width != ow || occlusion.height != oh)) {
         occlusion = Target{};
         occlusion.width = ow;
@@ -280,12 +284,17 @@ void GlBackend::Draw(const Frame& frame, TextRaster& text) {
     std::erase_if(glyphs, [this](const auto& entry) { return entry.second.lastFrame != frameNumber; });
 }
 
-void GlBackend::UploadLights(const Frame& frame, const DrawItem* item) {
+void GlBackend::UploadLights(const Frame& frame, const DrawItem& item, float radius) {
+    // Only the lights that reach the item's bounding sphere: a point or spot light adds nothing beyond
+    // its range, and the software renderer pays for each light at every pixel.
+    const Vec3 at(item.model[3]);
     lightOrder.clear();
-    for (int i = 0; i < static_cast<int>(frame.lights.size()); ++i)
-        lightOrder.push_back(i);
-    if (item && lightOrder.size() > static_cast<std::size_t>(shaders::MaxLights)) {
-        const Vec3 at(item->model[3]);
+    for (int i = 0; i < static_cast<int>(frame.lights.size()); ++i) {
+        const LightItem& l = frame.lights[static_cast<std::size_t>(i)];
+        if (l.kind == LightKind::Directional || glm::length(l.position - at) < l.range + radius)
+            lightOrder.push_back(i);
+    }
+    if (lightOrder.size() > static_cast<std::size_t>(shaders::MaxLights)) {
         std::partial_sort(lightOrder.begin(), lightOrder.begin() + shaders::MaxLights, lightOrder.end(),
                           [&](int a, int b) {
                               return Reach(frame.lights[static_cast<std::size_t>(a)], at) >
@@ -293,6 +302,9 @@ void GlBackend::UploadLights(const Frame& frame, const DrawItem* item) {
                           });
         lightOrder.resize(shaders::MaxLights);
     }
+    if (lightsUploaded && lightOrder == uploadedLights) return;
+    lightsUploaded = true;
+    uploadedLights = lightOrder;
     const int count = std::min(static_cast<int>(lightOrder.size()), shaders::MaxLights);
     std::array<int, shaders::MaxLights> type{};
     std::array<Vec3, shaders::MaxLights> position{}, direction{}, color{};
@@ -337,8 +349,7 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
     glUniform1f(sceneProgram.at.fogDensity, frame.fog.on ? frame.fog.density : 0.0f);
     const Vec3 fog = Linear(frame.fog.color);
     glUniform3fv(sceneProgram.at.fogColor, 1, glm::value_ptr(fog));
-    const bool perItemLights = frame.lights.size() > static_cast<std::size_t>(shaders::MaxLights);
-    if (!perItemLights) UploadLights(frame, nullptr);
+    lightsUploaded = false; // the lights may have moved since the last frame
     // Nearest first, so that the depth test skips the shading of what is hidden (the software renderer
     // pays for every shaded pixel); see-through surfaces are drawn after, farthest first.
     drawOrder.clear();
@@ -365,7 +376,9 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
             if ((item.color.a < 1) != seeThrough || item.color.a <= 0) continue;
             const auto found = meshes.find(item.mesh);
             if (found == meshes.end()) continue;
-            if (perItemLights) UploadLights(frame, &item);
+            const float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
+                                          glm::length(Vec3(item.model[2]))});
+            UploadLights(frame, item, found->second.radius * scale);
             const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
             glUniformMatrix4fv(sceneProgram.at.model, 1, GL_FALSE, glm::value_ptr(item.model));
             glUniformMatrix3fv(sceneProgram.at.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
@@ -394,8 +407,6 @@ void GlBackend::DrawOcclusion(const Mat4& projection) {
     glBindTexture(GL_TEXTURE_2D, scene.depth.Get());
     glUniform1i(occlusionProgram.at.depth, 0);
     glUniformMatrix4fv(occlusionProgram.at.projection, 1, GL_FALSE, glm::value_ptr(projection));
-    const Mat4 inverse = glm::inverse(projection);
-    glUniformMatrix4fv(occlusionProgram.at.inverseProjection, 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform2f(occlusionProgram.at.texel, 1.0f / static_cast<float>(scene.width),
                 1.0f / static_cast<float>(scene.height));
     glUniform1f(occlusionProgram.at.radius, 0.5f);

@@ -65,7 +65,7 @@ private:
         int matrix, texture, color, textured;
     };
     struct OcclusionUniforms {
-        int depth, projection, inverseProjection, texel, radius;
+        int depth, projection, texel, radius;
     };
     struct CompositeUniforms {
         int scene, occlusion, occlusionOn, occlusionTexel;
@@ -82,6 +82,7 @@ private:
         GlVertexArray vao;
         GlBuffer vbo, ibo;
         int count = 0;
+        float radius = 0; // m, the farthest vertex from the mesh's origin
     };
     struct Target {
         GlFramebuffer fbo;
@@ -107,7 +108,8 @@ private:
     void DrawOcclusion(const Mat4& projection);
     void Composite(const Frame& frame);
     void DrawUi(const std::vector<UiItem>& items, const Mat4& matrix, bool linear, TextRaster& text);
-    void UploadLights(const Frame& frame, const DrawItem* item);
+    // The lights that reach an item whose mesh lies within `radius` of its origin.
+    void UploadLights(const Frame& frame, const DrawItem& item, float radius);
     Glyphs* GlyphsFor(const UiItem& item, int pixelSize, int wrap, TextRaster& text);
 
     Program<SceneUniforms> sceneProgram;
@@ -129,6 +131,8 @@ private:
         Color color;
     };
     std::vector<int> lightOrder;
+    std::vector<int> uploadedLights; // the lights the scene program holds now
+    bool lightsUploaded = false;
     std::vector<int> drawOrder;
     std::vector<float> drawDepth;
     std::vector<float> uiVertices;

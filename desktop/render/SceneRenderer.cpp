@@ -6,6 +6,9 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/render/Rendering.h"
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 
@@ -22,7 +25,20 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneRendererOptions&
     if (!renderer->text) return nullptr;
     renderer->backend = GlBackend::Create(error);
     if (!renderer->backend) return nullptr;
+    if (options.fitScaleToDevice) {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        renderer->scaleCap = DeviceRenderScale(name ? name : "");
+    }
     return renderer;
+}
+
+float DeviceRenderScale(std::string_view renderer) {
+    // Mesa's CPU rasterisers name themselves so. Half the width and height is a quarter of the pixels
+    // to shade: the office drew at about 120 frames a second so on llvmpipe with fifteen threads.
+    constexpr float SoftwareScale = 0.5f;
+    for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (renderer.find(software) != std::string_view::npos) return SoftwareScale;
+    return engine::RenderPipelineAsset::MaxRenderScale;
 }
 
 SceneRenderer::~SceneRenderer() = default;
@@ -32,6 +48,7 @@ void SceneRenderer::Draw(engine::World& world, int width, int height) {
     // asked for it yet gets it here, as the frame itself makes none.
     world.GetSystem<engine::Rendering>();
     BuildFrame(world, width, height, frame);
+    frame.renderScale = std::min(frame.renderScale, scaleCap);
     backend->Draw(frame, *text);
 }
 

@@ -6,9 +6,11 @@
 #include "desktop/render/Frame.h"
 #include "desktop/render/GlBackend.h"
 #include "desktop/render/TextRaster.h"
+#include "engine/render/RenderPipelineAsset.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class World;
@@ -18,7 +20,14 @@ namespace desktop::render {
 
 struct SceneRendererOptions {
     std::string fontFile = TextRaster::DefaultFont;
+    // Draws the scene at no more than the render scale the context's renderer keeps its frame rate at
+    // (DeviceRenderScale); the played window asks for it, pictures keep the pipeline's scale.
+    bool fitScaleToDevice = false;
 };
+
+// The highest render scale a renderer keeps the frame rate at: below 1 on a software rasteriser, which
+// shades every pixel on the CPU; `renderer` is the context's GL_RENDERER text.
+float DeviceRenderScale(std::string_view renderer);
 
 class SceneRenderer {
 public:
@@ -47,6 +56,7 @@ private:
     std::unique_ptr<TextRaster> text;
     std::unique_ptr<GlBackend> backend;
     Frame frame;
+    float scaleCap = engine::RenderPipelineAsset::MaxRenderScale; // no cap
 };
 
 // Written through a temporary file beside it and renamed over it; false with `error` otherwise.

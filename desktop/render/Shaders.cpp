@@ -107,15 +107,17 @@ void main() {
 
 const char* const OcclusionFragment = R"(in vec2 vUv;
 uniform sampler2D uDepth;
-uniform mat4 uProjection;
-uniform mat4 uInverseProjection;
+uniform mat4 uProjection; // a symmetric perspective: only its four non-trivial terms are used
 uniform vec2 uTexel; // one pixel of the depth buffer
 uniform float uRadius; // m
 layout(location = 0) out vec4 outOcclusion;
+// The eye-space point at a depth-buffer position, solved from the projection's terms (cheaper than the
+// inverse matrix, which the software renderer would pay for at every sample).
 vec3 ViewAt(vec2 uv) {
     float depth = texture(uDepth, uv).r;
-    vec4 p = uInverseProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
-    return p.xyz / p.w;
+    float z = -uProjection[3][2] / (depth * 2.0 - 1.0 + uProjection[2][2]);
+    vec2 ndc = uv * 2.0 - 1.0;
+    return vec3(-z * ndc.x / uProjection[0][0], -z * ndc.y / uProjection[1][1], z);
 }
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
@@ -140,8 +142,7 @@ void main() {
         float r = sqrt(f);
         vec3 h = vec3(cos(a) * r, sin(a) * r, sqrt(max(0.0, 1.0 - r * r)));
         vec3 s = p + (t * h.x + b * h.y + n * h.z) * uRadius * mix(0.1, 1.0, f);
-        vec4 clip = uProjection * vec4(s, 1.0);
-        vec2 uv = clip.xy / clip.w * 0.5 + 0.5;
+        vec2 uv = vec2(uProjection[0][0] * s.x, uProjection[1][1] * s.y) / -s.z * 0.5 + 0.5;
         float sceneZ = ViewAt(uv).z;
         float range = smoothstep(0.0, 1.0, uRadius / max(abs(p.z - sceneZ), 1e-4));
         occluded += (sceneZ >= s.z + 0.01 ? 1.0 : 0.0) * range;

@@ -10,6 +10,10 @@
 #include "engine/scene/AssetDatabase.h"
 #include "game/defences/PowerManager.h"
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
 #include <cmath>
 
 using namespace rendertest;
@@ -75,6 +79,52 @@ TEST_F(RenderTest, RenderScaleHalfDrawsIntoATargetOfHalfTheSize) {
     world->GetSystem<engine::Rendering>().SetRenderScale(1);
     Draw();
     EXPECT_EQ(renderer->Backend().SceneTargetWidth(), Width);
+}
+
+TEST(DeviceRenderScale, SoftwareRasterisersDrawBelowFullScaleAndOtherRenderersAreNotCapped) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        const float scale = desktop::render::DeviceRenderScale(c.renderer);
+        if (c.software) {
+            EXPECT_LT(scale, 1);
+            EXPECT_GE(scale, engine::RenderPipelineAsset::MinRenderScale);
+        } else {
+            EXPECT_GE(scale, engine::RenderPipelineAsset::MaxRenderScale);
+        }
+    }
+}
+
+TEST_F(RenderTest, ARendererFittedToTheDeviceCapsThePipelinesScaleAndKeepsALowerOne) {
+    LoadScene("[" + CameraAt0 + "]");
+    desktop::render::SceneRendererOptions options;
+    options.fitScaleToDevice = true;
+    std::string error;
+    const auto fitted = desktop::render::SceneRenderer::Create(options, error);
+    ASSERT_NE(fitted, nullptr) << error;
+    const float cap =
+        desktop::render::DeviceRenderScale(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    world->Step(1.0f / 60);
+    for (const float pipeline : {1.0f, 0.2f}) {
+        SCOPED_TRACE(pipeline);
+        world->GetSystem<engine::Rendering>().SetRenderScale(pipeline);
+        fitted->Draw(*world, Width, Height);
+        const float drawn = std::min(pipeline, cap);
+        EXPECT_EQ(fitted->Backend().SceneTargetWidth(),
+                  static_cast<int>(std::lround(static_cast<float>(Width) * drawn)));
+        EXPECT_FLOAT_EQ(world->GetSystem<engine::Rendering>().GetRenderScale(), pipeline)
+            << "the pipeline's own scale is left alone";
+    }
 }
 
 TEST_F(RenderTest, DenserFogMovesAFarWallTowardTheFogColour) {
