@@ -105,6 +105,8 @@ struct FieldInfo {
     std::function<void(void* owner, const Json& value, ReadContext& context)> read;
     std::function<Json(const void* owner, const WriteContext& context)> write;
     std::function<void(void* destination, const void* source, const CopyContext& context)> copy;
+    // Set for owners that must hear of a write that bypasses their setters (a Transform's pose).
+    void (*written)(void* owner) = nullptr;
 };
 
 using Argument = std::variant<std::monostate, bool, int, float, std::string, Object*>;
@@ -226,9 +228,12 @@ public:
         field.name = name;
         field.typeName = FieldCodec<V>::TypeName();
         field.valueType = typeid(V);
+        if constexpr (requires(T & owner) { owner.FieldWritten(); })
+            field.written = [](void* owner) { static_cast<T*>(owner)->FieldWritten(); };
         field.address = [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); };
         field.read = [member](void* owner, const Json& value, ReadContext& context) {
             FieldCodec<V>::Read(static_cast<T*>(owner)->*member, value, context);
+            if constexpr (requires(T & o) { o.FieldWritten(); }) static_cast<T*>(owner)->FieldWritten();
         };
         field.write = [member](const void* owner, const WriteContext& context) {
             return FieldCodec<V>::Write(static_cast<const T*>(owner)->*member, context);
@@ -236,6 +241,7 @@ public:
         field.copy = [member](void* destination, const void* source, const CopyContext& context) {
             FieldCodec<V>::Copy(static_cast<T*>(destination)->*member, static_cast<const T*>(source)->*member,
                                 context);
+            if constexpr (requires(T & o) { o.FieldWritten(); }) static_cast<T*>(destination)->FieldWritten();
         };
         info.fields.push_back(std::move(field));
         return *this;
@@ -366,6 +372,8 @@ template <class V, class T>
 V* FindField(T& owner, const TypeInfo& type, std::string_view name) {
     const FieldInfo* field = type.FindField(name);
     if (!field || field->valueType != typeid(V)) return nullptr;
+    // The caller may write through the pointer: count it as written now.
+    if (field->written) field->written(static_cast<void*>(&owner));
     return static_cast<V*>(field->address(static_cast<void*>(&owner)));
 }
 

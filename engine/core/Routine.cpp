@@ -136,18 +136,25 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 RoutineScheduler::Entry* RoutineScheduler::Find(std::uint32_t id) {
-    auto it = indexOf.find(id);
-    return it == indexOf.end() ? nullptr : &entries[it->second];
+    return const_cast<Entry*>(std::as_const(*this).Find(id));
 }
 
 const RoutineScheduler::Entry* RoutineScheduler::Find(std::uint32_t id) const {
-    auto it = indexOf.find(id);
-    return it == indexOf.end() ? nullptr : &entries[it->second];
+    // Entries stay in start order, which is id order until the ids wrap round.
+    auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                               [](const Entry& e, std::uint32_t wanted) { return e.id < wanted; });
+    if (it != entries.end() && it->id == id) return &*it;
+    if (!idsWrapped) return nullptr;
+    it = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
+    return it == entries.end() ? nullptr : &*it;
 }
 
 std::uint32_t RoutineScheduler::Adopt(Routine::CoroutineHandle coroutine, Component* owner) {
     std::uint32_t id = nextId++;
-    if (nextId == 0) nextId = 1;
+    if (nextId == 0) {
+        nextId = 1;
+        idsWrapped = true;
+    }
     coroutine.promise().scheduler = this;
     coroutine.promise().id = id;
     Entry entry;
@@ -155,7 +162,6 @@ std::uint32_t RoutineScheduler::Adopt(Routine::CoroutineHandle coroutine, Compon
     entry.coroutine = coroutine;
     entry.owner = owner;
     entry.ownerHandle = owner ? owner->GetHandle() : Handle{};
-    indexOf[id] = entries.size();
     entries.push_back(std::move(entry));
     return id;
 }
@@ -371,9 +377,6 @@ void RoutineScheduler::RunEndOfFrame() {
 void RoutineScheduler::Compact() {
     if (depth != 0 || !needsCompact) return;
     std::erase_if(entries, [](const Entry& e) { return e.stopped; });
-    indexOf.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        indexOf[entries[i].id] = i;
     needsCompact = false;
 }
 

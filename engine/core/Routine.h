@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -186,7 +186,6 @@ private:
     void Compact();
 
     std::vector<Entry> entries;
-    std::unordered_map<std::uint32_t, std::size_t> indexOf;
     std::vector<InvokeEntry> invokes;
     std::uint32_t nextId = 1;
     std::uint64_t frame = 0;
@@ -195,6 +194,7 @@ private:
     bool inEndPhase = false;
     int depth = 0;
     bool needsCompact = false;
+    bool idsWrapped = false; // after 2^32 - 1 starts: ids no longer rise with the entries' order
 };
 
 } // namespace engine

@@ -71,6 +71,9 @@ public:
     // The world's TransformEpoch() just after this transform's own last change (local pose or parent); 0
     // when it has not changed since it was made. A child's world pose also moves with its ancestors'.
     std::uint64_t GetChangeEpoch() const { return changeEpoch; }
+    // Called by the reflection table after it wrote a pose field (scene data, templates, by name), so a
+    // write that bypasses the setters still counts as a change.
+    void FieldWritten() { Changed(); }
 
     static void Describe(Fields<Transform>& f);
 

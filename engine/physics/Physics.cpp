@@ -30,9 +30,7 @@ struct ColliderProxy {
     // The object's transform and its ancestors as last read: a pose is recomputed only when one changed.
     struct Link {
         const Transform* transform;
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale;
+        std::uint64_t changeEpoch; // the link's own last change when the chain was read
     };
     std::vector<Link> chain;
     std::uint64_t order = 0; // when the service first met the collider
@@ -238,26 +236,21 @@ struct Filter {
 // broadphase finds the colliders whose boxes the ray crosses; each is then met exactly, in place of a GJK
 // cast.
 struct RayCollector final : btCollisionWorld::RayResultCallback {
-    struct Hit {
-        ColliderProxy* proxy;
-        float distance;
-        Vec3 normal;
-    };
     const Filter* filter = nullptr;
     Vec3 origin{0, 0, 0};
     Vec3 direction{0, 0, 1};
     float reach = 0;
     bool nearestOnly = false;
-    mutable std::vector<Hit> hits;
+    std::vector<detail::RayHitEntry>* hits = nullptr;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         ColliderProxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         if (!filter->Accepts(p)) return false;
         if (const auto entry = detail::RayIntersect(p->pose, origin, direction, reach)) {
             if (!nearestOnly)
-                hits.push_back({p, entry->distance, entry->normal});
-            else if (hits.empty() || entry->distance < hits.front().distance)
-                hits.assign(1, {p, entry->distance, entry->normal});
+                hits->push_back({p, entry->distance, entry->normal});
+            else if (hits->empty() || entry->distance < hits->front().distance)
+                hits->assign(1, {p, entry->distance, entry->normal});
         }
         return false; // met here already
     }
@@ -395,9 +388,7 @@ bool SameChain(const std::vector<ColliderProxy::Link>& chain, const Transform& t
     for (const Transform* t = &transform; t; t = t->GetParent(), ++i) {
         if (i >= chain.size()) return false;
         const ColliderProxy::Link& link = chain[i];
-        if (link.transform != t || link.position != t->GetLocalPosition() ||
-            link.rotation != t->GetLocalRotation() || link.scale != t->GetLocalScale())
-            return false;
+        if (link.transform != t || link.changeEpoch != t->GetChangeEpoch()) return false;
     }
     return i == chain.size();
 }
@@ -405,7 +396,7 @@ bool SameChain(const std::vector<ColliderProxy::Link>& chain, const Transform& t
 void ReadChain(std::vector<ColliderProxy::Link>& chain, const Transform& transform) {
     chain.clear();
     for (const Transform* t = &transform; t; t = t->GetParent())
-        chain.push_back({t, t->GetLocalPosition(), t->GetLocalRotation(), t->GetLocalScale()});
+        chain.push_back({t, t->GetChangeEpoch()});
 }
 
 } // namespace
@@ -491,20 +482,35 @@ bool ValidRay(Vec3 origin, Vec3 direction, float maxDistance) {
 
 std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                            QueryTriggers triggers) {
-    std::vector<RaycastHit> hits = CastRay(origin, direction, maxDistance, layerMask, triggers, true);
-    if (hits.empty()) return std::nullopt;
-    return hits.front();
+    if (!CastRay(origin, direction, maxDistance, layerMask, triggers, true) || rayEntries.empty())
+        return std::nullopt;
+    const detail::RayHitEntry& h = rayEntries.front();
+    return MakeHit(*h.proxy->collider, origin + math::Normalized(direction) * h.distance, h.normal,
+                   h.distance);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                             QueryTriggers triggers) {
-    return CastRay(origin, direction, maxDistance, layerMask, triggers, false);
+    std::vector<RaycastHit> hits;
+    RaycastAllInto(hits, origin, direction, maxDistance, layerMask, triggers);
+    return hits;
 }
 
-std::vector<RaycastHit> Physics::CastRay(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
-                                         QueryTriggers triggers, bool nearestOnly) {
-    std::vector<RaycastHit> hits;
-    if (!ValidRay(origin, direction, maxDistance)) return hits;
+void Physics::RaycastAllInto(std::vector<RaycastHit>& hits, Vec3 origin, Vec3 direction, float maxDistance,
+                             int layerMask, QueryTriggers triggers) {
+    hits.clear();
+    if (!CastRay(origin, direction, maxDistance, layerMask, triggers, false)) return;
+    const Vec3 unit = math::Normalized(direction);
+    for (const detail::RayHitEntry& h : rayEntries)
+        hits.push_back(MakeHit(*h.proxy->collider, origin + unit * h.distance, h.normal, h.distance));
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+bool Physics::CastRay(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, QueryTriggers triggers,
+                      bool nearestOnly) {
+    rayEntries.clear();
+    if (!ValidRay(origin, direction, maxDistance)) return false;
     Sync();
     const Filter filter{layerMask, HitsTriggers(triggers), nullptr, {}};
     RayCollector collector;
@@ -513,13 +519,9 @@ std::vector<RaycastHit> Physics::CastRay(Vec3 origin, Vec3 direction, float maxD
     collector.direction = math::Normalized(direction);
     collector.reach = RayReach(origin, maxDistance);
     collector.nearestOnly = nearestOnly;
+    collector.hits = &rayEntries;
     backend->world.rayTest(ToBt(origin), ToBt(origin + collector.direction * collector.reach), collector);
-    for (const auto& h : collector.hits)
-        hits.push_back(
-            MakeHit(*h.proxy->collider, origin + collector.direction * h.distance, h.normal, h.distance));
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return hits;
+    return true;
 }
 
 std::optional<RaycastHit> Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,

@@ -56,6 +56,12 @@ namespace engine {
 class CharacterController;
 namespace detail {
 struct PhysicsBackend; // the Bullet collision world and its solvers
+struct ColliderProxy;
+struct RayHitEntry { // a collider a ray enters, before it becomes a RaycastHit
+    ColliderProxy* proxy;
+    float distance;
+    Vec3 normal;
+};
 } // namespace detail
 
 enum class QueryTriggers { UseGlobal, Ignore, Collide };
@@ -93,6 +99,10 @@ public:
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = INFINITY,
                                        int layerMask = Project::DefaultRaycastLayers,
                                        QueryTriggers triggers = QueryTriggers::UseGlobal);
+    // The same as RaycastAll, into `hits` (cleared first), so a per-frame caller can keep one buffer.
+    void RaycastAllInto(std::vector<RaycastHit>& hits, Vec3 origin, Vec3 direction,
+                        float maxDistance = INFINITY, int layerMask = Project::DefaultRaycastLayers,
+                        QueryTriggers triggers = QueryTriggers::UseGlobal);
     // The first collider a sphere of `radius` meets moving from `origin` along `direction`; colliders that
     // the sphere overlaps at its start are not reported.
     std::optional<RaycastHit> SphereCast(Vec3 origin, float radius, Vec3 direction,
@@ -170,8 +180,10 @@ private:
     bool IsLive(const Collider& collider) const;
     bool HitsTriggers(QueryTriggers triggers) const;
     float RayReach(Vec3 origin, float maxDistance) const;
-    std::vector<RaycastHit> CastRay(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
-                                    QueryTriggers triggers, bool nearestOnly);
+    // The colliders the ray enters into `rayEntries`, in the broad phase's order (only the nearest when
+    // `nearestOnly`); false for a ray that is not one.
+    bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, QueryTriggers triggers,
+                 bool nearestOnly);
     RaycastHit MakeHit(Collider& collider, Vec3 point, Vec3 normal, float distance) const;
     void UpdateProxy(detail::ColliderProxy& proxy, bool moved);
     void RemoveFromWorld(detail::ColliderProxy& proxy);
@@ -199,6 +211,7 @@ private:
     std::vector<detail::ColliderProxy*> nearby;
     std::vector<Collider*> sides;
     std::vector<Collider*> bodyColliders;
+    std::vector<detail::RayHitEntry> rayEntries;
     std::vector<ContactEvent> eventBuffer;
     std::vector<std::pair<Component*, Handle>> receiverBuffer;
     std::vector<ContactMap::node_type> spareNodes; // pairs' map nodes, reused from step to step

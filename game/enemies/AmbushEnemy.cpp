@@ -45,8 +45,9 @@ void AmbushEnemy::CheckStuck() {
 void AmbushEnemy::CheckDoorRay() {
     const engine::Transform& self = GetTransform();
     // The ray starts inside the enemy's own shape, so its own colliders never count as the first hit.
-    for (const engine::RaycastHit& hit : GetWorld().GetSystem<engine::Physics>().RaycastAll(
-             self.GetPosition(), self.Forward(), doorCheckDistance)) {
+    GetWorld().GetSystem<engine::Physics>().RaycastAllInto(rayHits, self.GetPosition(), self.Forward(),
+                                                           doorCheckDistance);
+    for (const engine::RaycastHit& hit : rayHits) {
         if (IsOwnCollider(*hit.collider)) continue;
         if (IsDoor(hit.collider->GetGameObject())) TriggerDoorHit("Raycast");
         return;

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Physics.h"
 
 #include <string>
 #include <vector>
@@ -65,6 +66,7 @@ private:
     bool warnedNoAgent = false;
     bool warnedEmptySlot = false;
     std::vector<engine::Collider*> overlaps; // kept between frames: the door check reuses it
+    std::vector<engine::RaycastHit> rayHits; // kept between frames: the door ray reuses it
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
 
@@ -322,6 +323,81 @@ TEST_F(PhysicsQueryTest, QueriesSeeTheSceneAsItIsAtTheCall) {
     EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}));
     world.Step(0.02f);
     EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}));
+}
+
+// Scene data, template copies and by-name access write a Transform's fields without its setters; the
+// next query must still see the new pose, on the collider's own transform and on a parent's.
+TEST_F(PhysicsQueryTest, APoseWrittenThroughTheFieldTableMovesTheCollider) {
+    const engine::TypeInfo& type = engine::TypeOf<engine::Transform>();
+    const struct {
+        const char* name;
+        bool onParent;
+        float distance; // m, to the moved box
+        void (*write)(engine::Transform&, const engine::TypeInfo&);
+    } writes[] = {
+        {"by name", false, 7.5f,
+         [](engine::Transform& t, const engine::TypeInfo& type) {
+             *engine::FindField<Vec3>(t, type, "localPosition") = {0, 0, 8};
+         }},
+        {"read from data", false, 7.5f,
+         [](engine::Transform& t, const engine::TypeInfo& type) {
+             engine::ReadContext context;
+             type.FindField("localPosition")->read(&t, engine::Json::array({0, 0, 8}), context);
+         }},
+        {"scale by name on the parent", true, 8 - 0.8f,
+         [](engine::Transform& t, const engine::TypeInfo& type) {
+             *engine::FindField<Vec3>(t, type, "localScale") = {1, 1, 1.6f};
+         }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        GameObject& root = world.CreateObject("Root");
+        GameObject& box = Box("Box", {0, 0, 5});
+        box.GetTransform().SetParent(&root.GetTransform());
+        auto before = physics.Raycast({0, 0, 0}, {0, 0, 1});
+        ASSERT_TRUE(before);
+        EXPECT_NEAR(before->distance, 4.5f, Near);
+        w.write(w.onParent ? root.GetTransform() : box.GetTransform(), type);
+        auto after = physics.Raycast({0, 0, 0}, {0, 0, 1});
+        ASSERT_TRUE(after);
+        EXPECT_NEAR(after->distance, w.distance, Near);
+        world.DestroyImmediate(root);
+    }
+}
+
+TEST_F(PhysicsQueryTest, RaycastAllGivesEveryColliderNearestFirstAndFillsAReusedBufferTheSame) {
+    Box("Far", {0, 0, 9});
+    Box("Near", {0, 0, 3});
+    Box("Middle", {0, 0, 6});
+    Box("Aside", {4, 0, 6});
+    const struct {
+        Vec3 origin;
+        Vec3 direction;
+        float length;
+        std::vector<std::string> names;
+    } rays[] = {
+        {{0, 0, 0}, {0, 0, 1}, INFINITY, {"Near", "Middle", "Far"}},
+        {{0, 0, 0}, {0, 0, 2}, 6, {"Near", "Middle"}}, // a direction of any length
+        {{0, 0, 0}, {0, 0, -1}, INFINITY, {}},         // fewer than before: the rest must go
+        {{NAN, 0, 0}, {0, 0, 1}, INFINITY, {}},        // not a ray
+    };
+    engine::LogCapture log;
+    std::vector<engine::RaycastHit> reused(3); // stale entries from an earlier use
+    for (const auto& r : rays) {
+        SCOPED_TRACE(r.names.size());
+        const std::vector<engine::RaycastHit> all = physics.RaycastAll(r.origin, r.direction, r.length);
+        std::vector<std::string> names;
+        for (const engine::RaycastHit& hit : all)
+            names.push_back(hit.collider->GetGameObject().GetName());
+        EXPECT_EQ(names, r.names);
+        physics.RaycastAllInto(reused, r.origin, r.direction, r.length);
+        ASSERT_EQ(reused.size(), all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(reused[i].collider, all[i].collider);
+            EXPECT_EQ(reused[i].point, all[i].point);
+            EXPECT_EQ(reused[i].distance, all[i].distance);
+        }
+    }
 }
 
 TEST_F(PhysicsQueryTest, ParentMovesChildColliders) {
