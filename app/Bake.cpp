@@ -1,9 +1,9 @@
 #include "app/Bake.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
 
@@ -23,7 +23,7 @@ void PrintProblem(const engine::LogLine& line) {
 
 // 0 stored (or nothing to store when every scene is baked), 1 failed.
 int BakeScene(const std::string& scene, bool named) {
-    engine::World world;
+    engine::Runtime world;
     engine::NavMesh& navigation = world.GetSystem<engine::NavMesh>();
     navigation.KeepTilesForStoring(true);
     if (!world.Scenes().LoadNow(scene)) return 1; // the load's error line says why
@@ -53,7 +53,7 @@ int Bake(const BakeOptions& options) {
     int status = 0;
     std::vector<std::string> scenes;
     {
-        engine::World world;
+        engine::Runtime world;
         if (!options.scene.empty() && !world.Scenes().IsKnownScene(options.scene)) {
             std::fprintf(stderr, "afterhours: no scene named '%s' in the game\n", options.scene.c_str());
             status = 2;

@@ -3,11 +3,11 @@
 #include "desktop/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
 #include "game/clocks/GrellTimer.h"
@@ -159,7 +159,7 @@ int Play(const PlayOptions& options, FrameHost* host) {
                                                          : std::filesystem::path(options.dataFolder);
     int status = 0;
     {
-        engine::World world(worldOptions);
+        engine::Runtime world(worldOptions);
         std::string audioError;
         const std::string scene = options.scene.empty() ? world.GetProject().startScene : options.scene;
         if (scene.empty()) {

@@ -8,9 +8,9 @@
 #include "desktop/render/SceneRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 #include <cstdio>
@@ -47,7 +47,7 @@ int Screenshot(const ScreenshotOptions& options) {
     if (!options.audioOut.empty()) files.outputs.push_back({"--audio-out", options.audioOut});
     if (!options.inputScript.empty()) files.inputs.push_back({"--input", options.inputScript});
     files.dataFolder = options.dataFolder;
-    files.scenesFolder = engine::World::DefaultScenesRoot();
+    files.scenesFolder = engine::Runtime::DefaultScenesRoot();
     if (const std::string refused = CheckRunFiles(files); !refused.empty()) {
         std::fprintf(stderr, "afterhours: %s\n", refused.c_str());
         return 2;
@@ -89,7 +89,7 @@ int Screenshot(const ScreenshotOptions& options) {
     if (!options.dataFolder.empty()) worldOptions.dataFolder = options.dataFolder;
     int status = 0;
     {
-        engine::World world(worldOptions);
+        engine::Runtime world(worldOptions);
         world.App().screenWidth = options.width;
         world.App().screenHeight = options.height;
         std::string audioError;

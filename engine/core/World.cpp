@@ -2,31 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/PreferenceStore.h"
-#include "engine/scene/AssetDatabase.h"
-#include "engine/scene/Project.h"
-#include "engine/scene/SceneManager.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace engine {
 namespace {
-
-std::filesystem::path MakeTemporaryFolder() {
-    static std::atomic<int> counter{0};
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("afterhours-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    std::filesystem::create_directories(folder, ignored);
-    return folder;
-}
 
 class RemapContext final : public CopyContext {
 public:
@@ -42,50 +22,26 @@ private:
 
 } // namespace
 
-std::filesystem::path World::DefaultScenesRoot() {
-    if (const char* env = std::getenv("AFTERHOURS_SCENES"); env && *env) return env;
-#ifdef AFTERHOURS_SOURCE_DIR
-    return std::filesystem::path(AFTERHOURS_SOURCE_DIR) / "scenes";
-#else
-    return "scenes";
-#endif
-}
-
-World::World(WorldOptions options) {
-    scenesRoot = options.scenesRoot.empty() ? DefaultScenesRoot() : options.scenesRoot;
-    project = std::make_unique<Project>();
-    if (options.loadProject) project->Load(scenesRoot / "project.json");
-    time.fixedDeltaTime = project->fixedDeltaTime;
-    if (options.dataFolder.empty()) {
-        temporaryDataFolder = MakeTemporaryFolder();
-        dataFolder = std::make_unique<DataFolder>(temporaryDataFolder);
-    } else {
-        dataFolder = std::make_unique<DataFolder>(options.dataFolder);
-    }
-    prefs = std::make_unique<PreferenceStore>(*dataFolder);
-    prefs->Load();
-    application = std::make_unique<Application>();
-    assets = std::make_unique<AssetDatabase>(*this);
-    scenes = std::make_unique<SceneManager>(*this);
+World::World() {
     Log::SetClock([this] { return time.time; });
 }
 
 World::~World() {
+    DestroyEverything();
+    ClearSystems();
+    Log::SetClock(nullptr);
+}
+
+void World::DestroyEverything() {
     RunDeferredDestroys();
     for (auto& object : objects)
         if (object) object->persistent = false;
     UnloadSceneObjects();
-    scenes.reset();
-    assets.reset();
+}
+
+void World::ClearSystems() {
     systemsSnapshot = std::make_shared<const std::vector<WorldSystem*>>();
     systems.clear();
-    Log::SetClock(nullptr);
-    prefs.reset();
-    dataFolder.reset();
-    if (!temporaryDataFolder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(temporaryDataFolder, ignored);
-    }
 }
 
 // ---- Frames ----
@@ -110,7 +66,7 @@ void World::Step(float unscaledDelta) {
     routines.RunEndOfFrame();
     RunDeferredDestroys();
     CallSystems(&WorldSystem::EndFrame);
-    scenes->ProcessFrame();
+    LoadRequestedScene();
     Compact();
 }
 

@@ -1,5 +1,8 @@
-// The running game: one scene's objects, their components and lifecycle, the frame clock, routines and
-// the engine services. The host drives it frame by frame (tests and the headless player alike).
+// The ground floor of the running game: one scene's objects, their components and lifecycle, the frame
+// clock, routines and the registry of engine services. The runtime above (engine/runtime/Runtime.h) owns
+// the project, assets, scenes, data folder, preferences and application flags and lends them to the world,
+// so components reach them as `GetWorld().Scenes()`. The host drives it frame by frame (tests and the
+// headless player alike).
 //
 // One frame, in this order:
 //  1. input devices take their new state; UI pointer events are dispatched (services' BeginFrame)
@@ -14,6 +17,7 @@
 // 10. a scene load asked for during the frame
 #pragma once
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
@@ -63,16 +67,21 @@ public:
     virtual void SceneLoaded() {}   // the new scene is awake, before the scene-loaded notification
 };
 
-struct WorldOptions {
-    std::filesystem::path scenesRoot; // empty: $AFTERHOURS_SCENES, else the source tree's scenes/
-    std::filesystem::path dataFolder; // empty: a fresh temporary folder, removed with the world
-    bool loadProject = true;          // read <scenesRoot>/project.json
+// The services the runtime above owns and lends to the world; null in a world built without one.
+struct WorldServices {
+    Project* project = nullptr;
+    AssetDatabase* assets = nullptr;
+    SceneManager* scenes = nullptr;
+    DataFolder* data = nullptr;
+    PreferenceStore* prefs = nullptr;
+    Application* application = nullptr;
+    const std::filesystem::path* scenesRoot = nullptr;
 };
 
 class World {
 public:
-    explicit World(WorldOptions options = {});
-    ~World();
+    World();
+    virtual ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -123,17 +132,15 @@ public:
     template <class S>
     S* FindSystem() const;
     RoutineScheduler& Routines() { return routines; }
-    SceneManager& Scenes() { return *scenes; }
-    AssetDatabase& Assets() { return *assets; }
-    Project& GetProject() { return *project; }
-    const Project& GetProject() const { return *project; }
-    DataFolder& Data() { return *dataFolder; }
-    PreferenceStore& Prefs() { return *prefs; }
-    Application& App() { return *application; }
-    const std::filesystem::path& ScenesRoot() const { return scenesRoot; }
-    // Where a world finds the scenes when its options name no folder: $AFTERHOURS_SCENES, else the
-    // source tree's scenes/.
-    static std::filesystem::path DefaultScenesRoot();
+    // Lent by the runtime above.
+    SceneManager& Scenes() { return Lent(services.scenes); }
+    AssetDatabase& Assets() { return Lent(services.assets); }
+    Project& GetProject() { return Lent(services.project); }
+    const Project& GetProject() const { return Lent(services.project); }
+    DataFolder& Data() { return Lent(services.data); }
+    PreferenceStore& Prefs() { return Lent(services.prefs); }
+    Application& App() { return Lent(services.application); }
+    const std::filesystem::path& ScenesRoot() const { return Lent(services.scenesRoot); }
     // Moves on whenever any transform changes, so services can tell when to re-read poses.
     std::uint64_t TransformEpoch() const { return transformEpoch; }
 
@@ -157,6 +164,17 @@ public:
     // Calls `hook` on every service, in creation order, without copying the list: a service created by a
     // call during the walk is not called in it, but is from the next walk on.
     void CallSystems(void (WorldSystem::*hook)());
+
+protected:
+    // For the runtime that owns the services.
+    void Lend(const WorldServices& lent) { services = lent; }
+    void SetFixedDeltaTime(float seconds) { time.fixedDeltaTime = seconds; }
+    // Frees every object, those kept across loads included, with their lifecycle calls.
+    void DestroyEverything();
+    // Destroys the services (the runtime does it before the ones it owns go).
+    void ClearSystems();
+    // Step 10: the scene load asked for during the frame.
+    virtual void LoadRequestedScene() {}
 
 private:
     friend class GameObject;
@@ -187,11 +205,15 @@ private:
     void RunDeferredDestroys();
     void Compact();
     WorldSystem& AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
+    template <class S>
+    static S& Lent(S* service) {
+        ENGINE_ASSERT(service != nullptr);
+        return *service;
+    }
 
     FrameTime time;
     double fixedAccumulator = 0;
-    std::filesystem::path scenesRoot;
-    std::filesystem::path temporaryDataFolder;
+    WorldServices services;
     std::vector<std::unique_ptr<GameObject>> objects; // creation order
     std::vector<Component*> components;               // creation order; null once freed
     struct PendingStart {
@@ -206,12 +228,6 @@ private:
     std::shared_ptr<const std::vector<WorldSystem*>> systemsSnapshot =
         std::make_shared<const std::vector<WorldSystem*>>();
     RoutineScheduler routines;
-    std::unique_ptr<Project> project;
-    std::unique_ptr<AssetDatabase> assets;
-    std::unique_ptr<SceneManager> scenes;
-    std::unique_ptr<DataFolder> dataFolder;
-    std::unique_ptr<PreferenceStore> prefs;
-    std::unique_ptr<Application> application;
     std::uint64_t transformEpoch = 0;
     std::uint64_t componentsRegistered = 0;
     bool buildingScene = false;

@@ -1,8 +1,9 @@
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
 using engine::Routine;
+using engine::Runtime;
 using engine::World;
 
 namespace {
@@ -12,7 +13,7 @@ class Owner : public engine::Behaviour {};
 const bool registered = engine::RegisterComponent<Owner>("RoutineTestOwner");
 
 struct RoutineTest : ::testing::Test {
-    World world;
+    Runtime world;
     engine::GameObject& object = world.CreateObject("Owner");
     Owner& owner = object.AddComponent<Owner>();
     std::vector<std::string> log;
