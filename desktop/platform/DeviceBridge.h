@@ -7,7 +7,7 @@
 // one is unplugged, then takes over. Mouse and axis motion is gathered into one event per frame.
 #pragma once
 
-#include "engine/platform/Json.h"
+#include "engine/core/Json.h"
 
 #include <SDL.h>
 

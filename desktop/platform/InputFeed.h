@@ -3,8 +3,8 @@
 // keeps them, to be written as an input script that replays the run.
 #pragma once
 
+#include "engine/core/Json.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/Json.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -3,9 +3,9 @@
 #include "desktop/platform/InputFeed.h"
 #include "desktop/platform/SdlEvents.h"
 #include "desktop/platform/VirtualPad.h"
+#include "engine/core/Json.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Json.h"
 #include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>

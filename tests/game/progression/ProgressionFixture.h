@@ -2,8 +2,8 @@
 // helpers for the progression stores, scene text and the data files.
 #pragma once
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Json.h"
 #include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
