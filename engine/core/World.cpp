@@ -56,6 +56,7 @@ void World::Step(float unscaledDelta) {
     routines.BeginFrame(time.frameCount, time.deltaTime, unscaledDelta);
 
     CallSystems(&WorldSystem::BeginFrame);
+    CallSystems(&WorldSystem::DispatchPointers);
     RunStarts();
     RunFixedSteps();
     ForEachRunnable(Component::HookUpdate, [](Component& c) { c.Update(); });
@@ -265,7 +266,7 @@ void World::UpdateActivation(GameObject& root) {
         for (std::size_t i = 0; i < object->components.size(); ++i) {
             Component& c = *object->components[i];
             if (c.enableCalled) CallOnDisable(c);
-            StopOwned(c);
+            routines.StopOwnedBy(&c);
         }
     }
     if (!switchedOn.empty()) AwakeAndEnable(switchedOn);
@@ -283,8 +284,13 @@ void World::SetEnabled(Component& c, bool value) {
     }
 }
 
-void World::StopOwned(Component& c) {
-    routines.StopOwnedBy(&c);
+void World::TearDown(const std::vector<Component*>& leaving) {
+    for (Component* c : leaving) {
+        if (c->enableCalled) CallOnDisable(*c);
+        routines.StopOwnedBy(c);
+    }
+    for (Component* c : leaving)
+        if (c->awoken) GuardedCall(c, "OnDestroy", [c] { c->OnDestroy(); });
 }
 
 // ---- Copies ----
@@ -438,22 +444,13 @@ void World::FinishDestroy(GameObject& root) {
     for (GameObject* o : subtree)
         for (auto& c : o->components)
             list.push_back(c.get());
-    for (Component* c : list) {
-        if (c->enableCalled) CallOnDisable(*c);
-        StopOwned(*c);
-        routines.CancelInvokesOwnedBy(c);
-    }
-    for (Component* c : list)
-        if (c->awoken) GuardedCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+    TearDown(list);
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
         FreeObject(**it);
 }
 
 void World::FinishDestroy(Component& c) {
-    if (c.enableCalled) CallOnDisable(c);
-    StopOwned(c);
-    routines.CancelInvokesOwnedBy(&c);
-    if (c.awoken) GuardedCall(&c, "OnDestroy", [&c] { c.OnDestroy(); });
+    TearDown({&c});
     GameObject& owner = *c.gameObject;
     if (owner.registered && c.worldIndex < components.size() && components[c.worldIndex] == &c) {
         components[c.worldIndex] = nullptr;
@@ -513,13 +510,7 @@ void World::UnloadSceneObjects() {
             list.push_back(c.get());
     for (GameObject* root : roots)
         MarkDestroyed(*root);
-    for (Component* c : list) {
-        if (c->enableCalled) CallOnDisable(*c);
-        StopOwned(*c);
-        routines.CancelInvokesOwnedBy(c);
-    }
-    for (Component* c : list)
-        if (c->awoken) GuardedCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+    TearDown(list);
     // Destroy calls may have asked for more destroys of their own.
     RunDeferredDestroys();
     for (auto it = all.rbegin(); it != all.rend(); ++it)

@@ -5,7 +5,8 @@
 // headless player alike).
 //
 // One frame, in this order:
-//  1. input devices take their new state; UI pointer events are dispatched (services' BeginFrame)
+//  1. input devices take their new state (services' BeginFrame), then the UI dispatches pointer events
+//     (services' DispatchPointers)
 //  2. start calls of components that have not started
 //  3. fixed steps of the fixed delta cut from the scaled time: fixed calls, then physics contacts
 //  4. per-frame calls
@@ -59,12 +60,13 @@ struct FrameTime {
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
-    virtual void BeginFrame() {}    // step 1
-    virtual void FixedStep() {}     // step 3, after the fixed calls of each step
-    virtual void AfterRoutines() {} // step 6
-    virtual void EndFrame() {}      // after step 9
-    virtual void SceneUnloaded() {} // the old scene is gone, the new one not yet built
-    virtual void SceneLoaded() {}   // the new scene is awake, before the scene-loaded notification
+    virtual void BeginFrame() {}       // step 1
+    virtual void DispatchPointers() {} // step 1, once every service has begun the frame
+    virtual void FixedStep() {}        // step 3, after the fixed calls of each step
+    virtual void AfterRoutines() {}    // step 6
+    virtual void EndFrame() {}         // after step 9
+    virtual void SceneUnloaded() {}    // the old scene is gone, the new one not yet built
+    virtual void SceneLoaded() {}      // the new scene is awake, before the scene-loaded notification
 };
 
 // The services the runtime above owns and lends to the world; null in a world built without one.
@@ -193,7 +195,9 @@ private:
     void CallAwake(Component& component);
     void CallOnEnable(Component& component);
     void CallOnDisable(Component& component);
-    void StopOwned(Component& component);
+    // Switched-off calls and the end of their routines, then destroy calls, for components leaving the
+    // world. (Their repeating calls end with them: the scheduler drops the calls of a dead owner.)
+    void TearDown(const std::vector<Component*>& leaving);
     void MarkDestroyed(GameObject& object);
     void FinishDestroy(GameObject& object);
     void FinishDestroy(Component& component);

@@ -168,6 +168,19 @@ TEST_F(RoutineTest, RepeatingCallsFireAfterDelayThenEveryPeriodAndRefuseZeroInte
     EXPECT_EQ(frames.size(), 4u);
 }
 
+// Destroyed between frames, the owner is torn down only at the end of the next one, after the timed calls.
+TEST_F(RoutineTest, ARepeatingCallEndsTheMomentItsOwnerIsDestroyed) {
+    int calls = 0;
+    owner.InvokeRepeating(
+        "Tick", [&] { ++calls; }, 0.125f, 0.125f);
+    world.StepFrames(2, 0.125f);
+    ASSERT_EQ(calls, 2);
+    world.Destroy(object);
+    EXPECT_FALSE(owner.IsInvoking());
+    world.StepFrames(2, 0.125f);
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(RoutineTest, ParentStoppedByAChildThatFinishesAtOnceGoesNoFurther) {
     engine::RoutineHandle parentHandle;
     int after = 0;
