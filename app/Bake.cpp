@@ -1,11 +1,10 @@
 #include "app/Bake.h"
 
-#include "engine/core/Log.h"
+#include "app/RunSession.h"
+#include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/scene/Project.h"
-#include "engine/scene/SceneManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,18 +14,19 @@ namespace app {
 namespace {
 
 // Only the warnings and errors: a scene's own start-up lines are no news here.
-void PrintProblem(const engine::LogLine& line) {
-    if (line.level == engine::LogLevel::Info) return;
-    std::fprintf(stderr, "%s%s\n",
-                 line.level == engine::LogLevel::Warning ? "warning: " : "error: ", line.text.c_str());
+SessionOptions ProblemsOnly() {
+    SessionOptions options;
+    options.log = {stderr, false, false};
+    return options;
 }
 
 // 0 stored (or nothing to store when every scene is baked), 1 failed.
 int BakeScene(const std::string& scene, bool named) {
-    engine::Runtime world;
+    RunSession session(ProblemsOnly());
+    engine::World& world = session.World();
     engine::NavMesh& navigation = world.GetSystem<engine::NavMesh>();
     navigation.KeepTilesForStoring(true);
-    if (!world.Scenes().LoadNow(scene)) return 1; // the load's error line says why
+    if (!session.Start(scene)) return 1;
     if (!navigation.IsBaked()) {
         if (named)
             std::fprintf(stderr, "afterhours: nothing walkable in '%s'; no mesh stored\n", scene.c_str());
@@ -49,21 +49,16 @@ int BakeScene(const std::string& scene, bool named) {
 } // namespace
 
 int Bake(const BakeOptions& options) {
-    const int sink = engine::Log::AddSink(PrintProblem);
-    int status = 0;
     std::vector<std::string> scenes;
     {
-        engine::Runtime world;
-        if (!options.scene.empty() && !world.Scenes().IsKnownScene(options.scene)) {
-            std::fprintf(stderr, "afterhours: no scene named '%s' in the game\n", options.scene.c_str());
-            status = 2;
-        }
-        scenes = options.scene.empty() ? world.GetProject().scenes : std::vector<std::string>{options.scene};
+        RunSession session(ProblemsOnly());
+        if (!options.scene.empty() && !session.CheckScene(options.scene)) return 2;
+        scenes = options.scene.empty() ? session.World().GetProject().scenes
+                                       : std::vector<std::string>{options.scene};
     }
-    if (status == 0)
-        for (const std::string& scene : scenes)
-            status = std::max(status, BakeScene(scene, !options.scene.empty()));
-    engine::Log::RemoveSink(sink);
+    int status = 0;
+    for (const std::string& scene : scenes)
+        status = std::max(status, BakeScene(scene, !options.scene.empty()));
     return status;
 }
 

@@ -4,8 +4,8 @@
 
 #include "app/Bake.h"
 #include "app/Generate.h"
-#include "app/HeadlessPlayer.h"
 #include "app/PlayMode.h"
+#include "app/PlaySession.h"
 #include "app/Screenshot.h"
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "app/Generate.h"
 
 #include "app/RunFiles.h"
+#include "app/RunSession.h"
+#include "desktop/PngEncoder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMesh.h"
@@ -9,8 +11,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneWriter.h"
 #include "game/tools/OfficeGenerator.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -28,15 +28,6 @@ namespace app {
 namespace {
 
 using game::OfficeGenerator;
-
-void PrintLine(const engine::LogLine& line) {
-    const char* level = line.level == engine::LogLevel::Info      ? ""
-                        : line.level == engine::LogLevel::Warning ? "warning: "
-                                                                  : "error: ";
-    std::printf("%s%s\n", level, line.text.c_str());
-}
-
-// ---- Files ----
 
 // ---- The picture ----
 
@@ -232,25 +223,9 @@ Image DrawMap(const OfficeGenerator& generator) {
     return image;
 }
 
-bool EncodePng(const Image& image, std::string& bytes, std::string& error) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.Width());
-    png.height = static_cast<png_uint_32>(image.Height());
-    png.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.Pixels().data(), 0, nullptr)) {
-        error = png.message;
-        png_image_free(&png);
-        return false;
-    }
-    bytes.assign(size, '\0');
-    const bool ok =
-        png_image_write_to_memory(&png, bytes.data(), &size, 0, image.Pixels().data(), 0, nullptr) != 0;
-    if (!ok) error = png.message;
-    bytes.resize(size);
-    png_image_free(&png);
-    return ok;
+bool EncodeMap(const Image& image, std::string& bytes, std::string& error) {
+    return desktop::EncodePng(image.Width(), image.Height(), desktop::PngChannels::Rgb, image.Pixels(), bytes,
+                              error);
 }
 
 // ---- The run ----
@@ -280,7 +255,9 @@ int CountPlaced(const engine::Transform* root, const char* folderName) {
     return folder ? folder->ChildCount() : 0;
 }
 
-int Run(const GenerateOptions& options) {
+} // namespace
+
+int Generate(const GenerateOptions& options) {
     RunFiles files;
     files.outputs.push_back({"--out", options.out});
     if (!options.map.empty()) files.outputs.push_back({"--map", options.map});
@@ -289,12 +266,11 @@ int Run(const GenerateOptions& options) {
         std::fprintf(stderr, "afterhours: %s\n", refused.c_str());
         return 2;
     }
-    engine::Runtime world;
-    if (!world.Scenes().IsKnownScene(options.scene)) {
-        std::fprintf(stderr, "afterhours: no scene named '%s' in the game\n", options.scene.c_str());
-        return 2;
-    }
-    if (!world.Scenes().LoadNow(options.scene)) return 2; // the load's error line says why
+    SessionOptions sessionOptions;
+    sessionOptions.log = {stdout, false, true};
+    RunSession session(sessionOptions);
+    if (!session.Start(options.scene)) return 2;
+    engine::World& world = session.World();
     auto* generator = world.FindObjectOfType<OfficeGenerator>(true);
     if (!generator) {
         std::fprintf(stderr, "afterhours: scene '%s' holds no OfficeGenerator\n", options.scene.c_str());
@@ -323,7 +299,7 @@ int Run(const GenerateOptions& options) {
     std::string error;
     const std::string sceneText = engine::SceneToText(world);
     std::string png;
-    if (!options.map.empty() && !EncodePng(DrawMap(*generator), png, error)) {
+    if (!options.map.empty() && !EncodeMap(DrawMap(*generator), png, error)) {
         std::fprintf(stderr, "afterhours: cannot draw the map: %s\n", error.c_str());
         return 1;
     }
@@ -346,15 +322,6 @@ int Run(const GenerateOptions& options) {
         CountPlaced(root, "Entities"), navigation.PolygonCount(), options.out.c_str(),
         options.map.empty() ? "" : " and ", options.map.c_str());
     return 0;
-}
-
-} // namespace
-
-int Generate(const GenerateOptions& options) {
-    const int sink = engine::Log::AddSink(PrintLine);
-    const int status = Run(options);
-    engine::Log::RemoveSink(sink);
-    return status;
 }
 
 } // namespace app

@@ -3,7 +3,7 @@
 // when asked for, or when headless play has no script of its own.
 #pragma once
 
-#include "app/HeadlessPlayer.h"
+#include "app/PlaySession.h"
 #include "app/WindowPlayer.h"
 
 #include <filesystem>

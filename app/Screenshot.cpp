@@ -1,13 +1,12 @@
 #include "app/Screenshot.h"
 
+#include "app/FixedStepLoop.h"
 #include "app/RunFiles.h"
+#include "app/RunSession.h"
 #include "desktop/GlContext.h"
-#include "desktop/audio/AudioOutput.h"
 #include "desktop/render/FrameBuilder.h"
 #include "desktop/render/FrameLabels.h"
 #include "desktop/render/SceneRenderer.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/runtime/Runtime.h"
@@ -53,12 +52,7 @@ int Screenshot(const ScreenshotOptions& options) {
         return 2;
     }
     engine::InputScript script;
-    if (!options.inputScript.empty()) {
-        if (engine::InputScriptStatus loaded = script.LoadFile(options.inputScript); !loaded) {
-            std::fprintf(stderr, "afterhours: cannot read the input script: %s\n", loaded.message.c_str());
-            return 2;
-        }
-    }
+    if (!LoadInputScript(options.inputScript, script)) return 2;
     // The drawing comes first: without it the command stops before the game touches the data folder.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
@@ -78,61 +72,36 @@ int Screenshot(const ScreenshotOptions& options) {
         return 2;
     }
 
-    const int sink = engine::Log::AddSink([](const engine::LogLine& line) {
-        if (line.level != engine::LogLevel::Info)
-            std::fprintf(
-                stderr, "[%9.3f] %s%s\n", line.gameTime,
-                line.level == engine::LogLevel::Warning ? "warning: " : "error: ", line.text.c_str());
-    });
-    if (options.seed) engine::Random::Seed(*options.seed);
-    engine::WorldOptions worldOptions;
-    if (!options.dataFolder.empty()) worldOptions.dataFolder = options.dataFolder;
+    SessionOptions sessionOptions;
+    sessionOptions.log = {stderr, true, false};
+    sessionOptions.seed = options.seed;
+    sessionOptions.dataFolder = options.dataFolder;
+    sessionOptions.audioOut = options.audioOut;
+    RunSession session(sessionOptions);
+    engine::World& world = session.World();
+    world.App().screenWidth = options.width;
+    world.App().screenHeight = options.height;
+    if (!session.Start(options.scene)) return 2;
+    // At least one frame, so that start calls and the UI layout have run.
+    FixedStepLoop fixedStep(options.step);
+    double elapsed = 0;
+    do {
+        fixedStep.Frame(world, script);
+        elapsed += static_cast<float>(options.step);
+    } while (elapsed + 1e-9 < options.seconds && !world.App().quitRequested);
     int status = 0;
-    {
-        engine::Runtime world(worldOptions);
-        world.App().screenWidth = options.width;
-        world.App().screenHeight = options.height;
-        std::string audioError;
-        if (!world.Scenes().IsKnownScene(options.scene)) {
-            std::fprintf(stderr, "afterhours: no scene named '%s' in the game\n", options.scene.c_str());
-            status = 2;
-        } else if (!options.audioOut.empty() &&
-                   !desktop::StartAudioRecording(world, options.audioOut, audioError)) {
-            std::fprintf(stderr, "afterhours: cannot record the sound: %s\n", audioError.c_str());
-            status = 2;
-        } else if (!world.Scenes().LoadNow(options.scene)) {
-            status = 2; // the load's error line says why
-        } else {
-            const float step = static_cast<float>(options.step);
-            // At least one frame, so that start calls and the UI layout have run.
-            double elapsed = 0;
-            do {
-                script.Apply(world);
-                world.Step(step);
-                elapsed += step;
-            } while (elapsed + 1e-9 < options.seconds && !world.App().quitRequested);
-            renderer->Draw(world, options.width, options.height);
-            const desktop::render::PixelImage image =
-                renderer->ReadFramebuffer(options.width, options.height);
-            if (!desktop::render::WritePng(options.out, image, error)) {
-                std::fprintf(stderr, "afterhours: %s\n", error.c_str());
-                status = 2;
-            } else {
-                std::printf("screenshot: %s, %dx%d, scene %s after %.3f s\n", options.out.c_str(),
-                            options.width, options.height, world.Scenes().GetActiveSceneName().c_str(),
-                            world.Time().realtimeSinceStartup);
-                if (!PrintLabels(world, options)) status = 1;
-            }
-            if (!options.audioOut.empty()) {
-                if (engine::IoResult written = desktop::FinishAudioRecording(world, options.audioOut);
-                    !written) {
-                    std::fprintf(stderr, "afterhours: %s\n", written.error.c_str());
-                    status = 2;
-                }
-            }
-        }
+    renderer->Draw(world, options.width, options.height);
+    const desktop::render::PixelImage image = renderer->ReadFramebuffer(options.width, options.height);
+    if (!desktop::render::WritePng(options.out, image, error)) {
+        std::fprintf(stderr, "afterhours: %s\n", error.c_str());
+        status = 2;
+    } else {
+        std::printf("screenshot: %s, %dx%d, scene %s after %.3f s\n", options.out.c_str(), options.width,
+                    options.height, world.Scenes().GetActiveSceneName().c_str(),
+                    world.Time().realtimeSinceStartup);
+        if (!PrintLabels(world, options)) status = 1;
     }
-    engine::Log::RemoveSink(sink);
+    if (!session.FinishAudio()) status = 2;
     return status;
 }
 

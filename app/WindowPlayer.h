@@ -5,7 +5,7 @@
 // script that the headless player replays into the same run.
 #pragma once
 
-#include "app/HeadlessPlayer.h"
+#include "app/PlaySession.h"
 
 #include <cstdint>
 #include <functional>

@@ -15,7 +15,11 @@ namespace desktop {
 namespace {
 
 using engine::GamepadButton;
+using engine::InputDevice;
 using engine::Key;
+using engine::MouseButton;
+using engine::Side;
+using engine::Vec2;
 
 // Keys by their place on the keyboard, so that W, A, S and D sit where they do on any layout.
 std::optional<Key> KeyOf(SDL_Scancode code) {
@@ -103,16 +107,16 @@ std::optional<GamepadButton> PadButtonOf(Uint8 button) {
     }
 }
 
-const char* MouseButtonOf(Uint8 button) {
+std::optional<MouseButton> MouseButtonOf(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_LEFT:
-        return "Left";
+        return MouseButton::Left;
     case SDL_BUTTON_RIGHT:
-        return "Right";
+        return MouseButton::Right;
     case SDL_BUTTON_MIDDLE:
-        return "Middle";
+        return MouseButton::Middle;
     default:
-        return nullptr;
+        return std::nullopt;
     }
 }
 
@@ -123,14 +127,6 @@ float StickAxis(Sint16 value, bool flip) {
 }
 float TriggerAxis(Sint16 value) {
     return std::clamp(static_cast<float>(value) / 32767.0f, 0.0f, 1.0f);
-}
-
-engine::json::Json Pair(float x, float y) {
-    return engine::json::Json::array({x, y});
-}
-
-engine::json::Json DeviceAction(const char* device, bool present) {
-    return {{"device", device}, {"present", present}};
 }
 
 // SDL's rumble runs for a set time; a running motor is renewed well before it ends.
@@ -164,11 +160,11 @@ void DeviceBridge::SetWindowSize(int windowWidth, int windowHeight, int pixelWid
     if (pixelWidth != screenWidth || pixelHeight != screenHeight) {
         screenWidth = pixelWidth;
         screenHeight = pixelHeight;
-        Emit({{"screen", engine::json::Json::array({pixelWidth, pixelHeight})}});
+        Emit(engine::ScreenEvent{pixelWidth, pixelHeight});
     }
     if (!touchscreenPresent && SDL_GetNumTouchDevices() > 0) {
         touchscreenPresent = true;
-        Emit(DeviceAction("Touchscreen", true));
+        Emit(engine::DeviceEvent{InputDevice::Touchscreen, true});
     }
 }
 
@@ -216,38 +212,39 @@ bool DeviceBridge::Handle(const SDL_Event& event) {
     return false;
 }
 
-std::vector<DeviceBridge::Action> DeviceBridge::TakeActions() {
+std::vector<engine::InputEvent> DeviceBridge::TakeEvents() {
     FlushMotion();
-    std::vector<Action> taken;
-    taken.swap(actions);
+    std::vector<engine::InputEvent> taken;
+    taken.swap(events);
     return taken;
 }
 
-void DeviceBridge::Emit(Action action) {
+void DeviceBridge::Emit(const engine::InputEvent& event) {
     FlushMotion();
-    actions.push_back(std::move(action));
+    events.push_back(event);
 }
 
 // Gathered motion goes out before whatever comes after it, so the order of events holds.
 void DeviceBridge::FlushMotion() {
     if (mouseDragged) {
         mouseDragged = false;
-        actions.push_back({{"mouse", Pair(mouseDX, mouseDY)}});
+        events.emplace_back(engine::MouseMoveEvent{Vec2(mouseDX, mouseDY)});
         mouseDX = mouseDY = 0;
     }
     if (mouseMoved) {
         mouseMoved = false;
-        actions.push_back({{"mousePosition", Pair(mouseX, mouseY)}});
+        events.emplace_back(engine::MousePositionEvent{Vec2(mouseX, mouseY)});
     }
     if (pendingAxes != padAxes) {
         if (pendingAxes.leftX != padAxes.leftX || pendingAxes.leftY != padAxes.leftY)
-            actions.push_back({{"stick", "Left"}, {"value", Pair(pendingAxes.leftX, pendingAxes.leftY)}});
+            events.emplace_back(engine::StickEvent{Side::Left, Vec2(pendingAxes.leftX, pendingAxes.leftY)});
         if (pendingAxes.rightX != padAxes.rightX || pendingAxes.rightY != padAxes.rightY)
-            actions.push_back({{"stick", "Right"}, {"value", Pair(pendingAxes.rightX, pendingAxes.rightY)}});
+            events.emplace_back(
+                engine::StickEvent{Side::Right, Vec2(pendingAxes.rightX, pendingAxes.rightY)});
         if (pendingAxes.leftTrigger != padAxes.leftTrigger)
-            actions.push_back({{"trigger", "Left"}, {"value", pendingAxes.leftTrigger}});
+            events.emplace_back(engine::TriggerEvent{Side::Left, pendingAxes.leftTrigger});
         if (pendingAxes.rightTrigger != padAxes.rightTrigger)
-            actions.push_back({{"trigger", "Right"}, {"value", pendingAxes.rightTrigger}});
+            events.emplace_back(engine::TriggerEvent{Side::Right, pendingAxes.rightTrigger});
         padAxes = pendingAxes;
     }
 }
@@ -255,7 +252,7 @@ void DeviceBridge::FlushMotion() {
 void DeviceBridge::OnKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
     if (const std::optional<Key> k = KeyOf(key.keysym.scancode))
-        Emit({{"key", std::string(engine::KeyName(*k))}, {"down", key.state == SDL_PRESSED}});
+        Emit(engine::KeyEvent{*k, key.state == SDL_PRESSED});
 }
 
 void DeviceBridge::OnMouseMotion(const SDL_MouseMotionEvent& motion) {
@@ -274,8 +271,8 @@ void DeviceBridge::OnMouseMotion(const SDL_MouseMotionEvent& motion) {
 
 void DeviceBridge::OnMouseButton(const SDL_MouseButtonEvent& button) {
     if (button.which == SDL_TOUCH_MOUSEID) return;
-    const char* name = MouseButtonOf(button.button);
-    if (!name) return;
+    const std::optional<MouseButton> pressed = MouseButtonOf(button.button);
+    if (!pressed) return;
     if (!SDL_GetRelativeMouseMode()) {
         const float x = ToScreenX(static_cast<float>(button.x)), y = ToScreenY(static_cast<float>(button.y));
         if (x != mouseX || y != mouseY) {
@@ -284,13 +281,13 @@ void DeviceBridge::OnMouseButton(const SDL_MouseButtonEvent& button) {
             mouseY = y;
         }
     }
-    Emit({{"mouseButton", name}, {"down", button.state == SDL_PRESSED}});
+    Emit(engine::MouseButtonEvent{*pressed, button.state == SDL_PRESSED});
 }
 
 void DeviceBridge::OnWheel(const SDL_MouseWheelEvent& wheel) {
     if (wheel.which == SDL_TOUCH_MOUSEID) return;
     const float flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-    Emit({{"scroll", Pair(flip * wheel.preciseX, flip * wheel.preciseY)}});
+    Emit(engine::MouseScrollEvent{Vec2(flip * wheel.preciseX, flip * wheel.preciseY)});
 }
 
 void DeviceBridge::OnPadAdded(int deviceIndex) {
@@ -313,8 +310,7 @@ void DeviceBridge::OnPadRemoved(SDL_JoystickID id) {
 void DeviceBridge::OnPadButton(const SDL_ControllerButtonEvent& button) {
     if (button.which != current) return;
     if (const std::optional<GamepadButton> b = PadButtonOf(button.button))
-        Emit(
-            {{"gamepad", std::string(engine::GamepadButtonName(*b))}, {"down", button.state == SDL_PRESSED}});
+        Emit(engine::PadButtonEvent{*b, button.state == SDL_PRESSED});
 }
 
 void DeviceBridge::OnPadAxis(const SDL_ControllerAxisEvent& axis) {
@@ -346,14 +342,14 @@ void DeviceBridge::OnPadAxis(const SDL_ControllerAxisEvent& axis) {
 void DeviceBridge::MakeCurrent(Pad* pad) {
     // The engine's pad comes back at rest from a reconnect, so everything this pad holds is sent anew.
     pendingAxes = padAxes = Axes{};
-    if (current >= 0) Emit(DeviceAction("Gamepad", false));
+    if (current >= 0) Emit(engine::DeviceEvent{InputDevice::Gamepad, false});
     current = pad ? pad->id : -1;
     if (!pad) return;
-    Emit(DeviceAction("Gamepad", true));
+    Emit(engine::DeviceEvent{InputDevice::Gamepad, true});
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
         const std::optional<GamepadButton> button = PadButtonOf(static_cast<Uint8>(b));
         if (button && SDL_GameControllerGetButton(pad->controller, static_cast<SDL_GameControllerButton>(b)))
-            Emit({{"gamepad", std::string(engine::GamepadButtonName(*button))}, {"down", true}});
+            Emit(engine::PadButtonEvent{*button, true});
     }
     const auto axis = [pad](SDL_GameControllerAxis a) {
         return SDL_GameControllerGetAxis(pad->controller, a);
@@ -379,13 +375,16 @@ void DeviceBridge::OnFinger(const SDL_TouchFingerEvent& finger) {
     if (id < 0) return; // a finger that was down before the window saw it
     if (!touchscreenPresent) {
         touchscreenPresent = true;
-        Emit(DeviceAction("Touchscreen", true));
+        Emit(engine::DeviceEvent{InputDevice::Touchscreen, true});
     }
-    const char* phase = began ? "Began" : finger.type == SDL_FINGERUP ? "Ended" : "Moved";
-    Emit({{"touch", id},
-          {"position", Pair(finger.x * static_cast<float>(screenWidth),
-                            (1.0f - finger.y) * static_cast<float>(screenHeight))},
-          {"phase", phase}});
+    using engine::TouchPhase;
+    const TouchPhase phase = began                         ? TouchPhase::Began
+                             : finger.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                           : TouchPhase::Moved;
+    Emit(engine::TouchEvent{id,
+                            Vec2(finger.x * static_cast<float>(screenWidth),
+                                 (1.0f - finger.y) * static_cast<float>(screenHeight)),
+                            phase});
     if (finger.type == SDL_FINGERUP)
         std::erase_if(fingers, [&](const Finger& f) { return f.sdl == finger.fingerId; });
 }

@@ -1,13 +1,12 @@
 // The bridge between SDL's devices and the engine's: keyboard, mouse, game controllers and fingers become
-// input-script actions (the JSON objects of engine/input/InputScript, without "t"), which the host feeds
-// into the engine's devices at the frame's input step, exactly as a script's events go; rumble and the
-// cursor go back the other way after the frame.
+// the engine's typed input events, which the host hands to Input before the frame's input step, exactly
+// where a script's events go; rumble and the cursor go back the other way after the frame.
 //
 // The engine has one current pad: the first controller plugged in. Another one waits until the current
 // one is unplugged, then takes over. Mouse and axis motion is gathered into one event per frame.
 #pragma once
 
-#include "engine/core/Json.h"
+#include "engine/input/InputEvent.h"
 
 #include <SDL.h>
 
@@ -23,8 +22,6 @@ namespace desktop {
 
 class DeviceBridge {
 public:
-    using Action = engine::json::Json;
-
     // Starts SDL's event and game-controller subsystems (the window's video subsystem is its own).
     DeviceBridge();
     ~DeviceBridge();
@@ -32,12 +29,12 @@ public:
     DeviceBridge& operator=(const DeviceBridge&) = delete;
 
     // ---- Events ----
-    // The window's size in its own coordinates and in pixels; a new pixel size becomes a "screen" action.
+    // The window's size in its own coordinates and in pixels; a new pixel size becomes a screen event.
     void SetWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
     // Takes one SDL event. Returns true when it asks to close the window.
     bool Handle(const SDL_Event& event);
-    // The actions gathered since the last call, in the order they happened.
-    std::vector<Action> TakeActions();
+    // The events gathered since the last call, in the order they happened.
+    std::vector<engine::InputEvent> TakeEvents();
 
     // ---- After the frame ----
     // Drives the current controller's motors from the engine's pad.
@@ -71,7 +68,7 @@ private:
         bool operator==(const Axes&) const = default;
     };
 
-    void Emit(Action action);
+    void Emit(const engine::InputEvent& event);
     void FlushMotion();
     void OnKey(const SDL_KeyboardEvent& key);
     void OnMouseMotion(const SDL_MouseMotionEvent& motion);
@@ -90,7 +87,7 @@ private:
     float ToScreenY(float windowY) const;
     void WarpTo(SDL_Window* window, float screenX, float screenY) const;
 
-    std::vector<Action> actions;
+    std::vector<engine::InputEvent> events;
     std::vector<Pad> pads;       // in the order they were plugged in
     SDL_JoystickID current = -1; // the engine's pad, or -1
     Axes padAxes;                // as the engine has them

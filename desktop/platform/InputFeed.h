@@ -1,9 +1,10 @@
-// Feeds a frame's device actions (from DeviceBridge) into the engine's devices through the input-script
-// reader, so that a person's events take exactly the path a script's events take; and, when recording,
-// keeps them, to be written as an input script that replays the run.
+// Feeds a frame's device events (from DeviceBridge) into the engine's Input, where a script's events go,
+// so that a person's events take exactly the path a script's events take; and, when recording, keeps
+// them, to be written as an input script that replays the run.
 #pragma once
 
-#include "engine/core/Json.h"
+#include "engine/input/InputAction.h"
+#include "engine/input/InputEvent.h"
 #include "engine/platform/DataFolder.h"
 
 #include <cstddef>
@@ -21,9 +22,10 @@ class InputFeed {
 public:
     explicit InputFeed(bool recording) : recording(recording) {}
 
-    // Queues `actions` at the world's real time before its next frame, as InputScript::Apply would.
-    // An action the reader refuses is a fault of ours: it is logged as an error and dropped.
-    void Feed(engine::World& world, const std::vector<engine::json::Json>& actions);
+    // Queues `events` at the world's real time before its next frame, as InputScript::Apply would.
+    // An event whose values a script could not hold is a fault of ours: it is logged as an error and
+    // dropped, so that the recording replays what the run played.
+    void Feed(engine::World& world, const std::vector<engine::InputEvent>& events);
 
     // ---- The recording ----
     std::size_t RecordedCount() const { return recorded.size(); }
@@ -34,7 +36,7 @@ public:
 
 private:
     bool recording;
-    std::vector<engine::json::Json> recorded;
+    std::vector<engine::TimedAction> recorded;
 };
 
 } // namespace desktop

@@ -1,11 +1,10 @@
 #include "desktop/render/SceneRenderer.h"
 
+#include "desktop/PngEncoder.h"
 #include "desktop/render/FrameBuilder.h"
 #include "desktop/render/GlBackend.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/Rendering.h"
-
-#include <png.h>
 
 #include <filesystem>
 #include <string_view>
@@ -41,23 +40,12 @@ void SceneRenderer::Draw(const Frame& described) {
 }
 
 bool WritePng(const std::string& path, const PixelImage& image, std::string& error) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    std::vector<std::uint8_t> bytes;
-    bool ok = png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr) != 0;
-    if (ok) {
-        bytes.resize(size);
-        ok = png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgba.data(), 0, nullptr) != 0;
+    std::string bytes;
+    if (!EncodePng(image.width, image.height, PngChannels::Rgba, image.rgba, bytes, error)) {
+        error = "cannot encode the PNG: " + error;
+        return false;
     }
-    if (!ok) error = std::string("cannot encode the PNG: ") + png.message;
-    png_image_free(&png);
-    if (!ok) return false;
-    const engine::IoResult written = engine::WriteFileAt(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const engine::IoResult written = engine::WriteFileAt(path, bytes);
     if (!written) error = written.error;
     return written.ok;
 }

@@ -97,6 +97,9 @@ std::string_view GamepadButtonName(GamepadButton b) {
 std::optional<GamepadButton> GamepadButtonFromName(std::string_view name) {
     return FromName<GamepadButton>(GamepadButtonNames, name);
 }
+std::string_view SideName(Side side) {
+    return side == Side::Left ? "Left" : "Right";
+}
 std::optional<Side> SideFromName(std::string_view name) {
     if (name == "Left") return Side::Left;
     if (name == "Right") return Side::Right;

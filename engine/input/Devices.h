@@ -113,6 +113,7 @@ std::string_view GamepadButtonName(GamepadButton button);
 std::optional<GamepadButton> GamepadButtonFromName(std::string_view name);
 
 enum class Side : std::uint8_t { Left, Right };
+std::string_view SideName(Side side);
 std::optional<Side> SideFromName(std::string_view name);
 
 struct MotorSpeeds {

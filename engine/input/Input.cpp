@@ -69,6 +69,28 @@ void Input::NoteKeyboardOrMouse() {
         touchInUse = false;
 }
 
+void Input::Queue(const InputEvent& event) {
+    const auto* device = std::get_if<DeviceEvent>(&event);
+    if (!device) {
+        queued.push_back(event);
+        return;
+    }
+    switch (device->device) {
+    case InputDevice::Keyboard:
+        SetKeyboardPresent(device->present);
+        break;
+    case InputDevice::Mouse:
+        SetMousePresent(device->present);
+        break;
+    case InputDevice::Gamepad:
+        SetGamepadPresent(device->present);
+        break;
+    case InputDevice::Touchscreen:
+        SetTouchscreenPresent(device->present);
+        break;
+    }
+}
+
 void Input::QueueKey(Key key, bool down) {
     queued.emplace_back(KeyEvent{key, down});
 }
@@ -108,9 +130,9 @@ void Input::BeginFrame() {
     mouse.BeginFrame();
     gamepad.BeginFrame();
     touchscreen.BeginFrame();
-    std::vector<QueuedEvent> events;
+    std::vector<InputEvent> events;
     events.swap(queued);
-    for (const QueuedEvent& event : events)
+    for (const InputEvent& event : events)
         ApplyQueued(event);
     if (IsTouchInUse() != reportedTouchInUse) {
         reportedTouchInUse = IsTouchInUse();
@@ -129,7 +151,8 @@ void Input::EndFrame() {
         Log::Warning("Input: no UI to click '" + path + "'");
 }
 
-void Input::ApplyQueued(const QueuedEvent& event) {
+// A DeviceEvent never waits in the queue (see Queue).
+void Input::ApplyQueued(const InputEvent& event) {
     std::visit(
         [this](const auto& e) {
             using E = std::decay_t<decltype(e)>;

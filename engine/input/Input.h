@@ -15,9 +15,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
 #include "engine/input/Devices.h"
+#include "engine/input/InputEvent.h"
 
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace engine {
@@ -58,6 +58,9 @@ public:
     bool IsHeldByMenu() const { return heldByMenu; }
 
     // ---- Driving (applied at the next frame's start, in the order queued) ----
+    // A device's arrival or departure takes effect at once, as its Set...Present does, so that what is
+    // queued after it in the same frame finds it there.
+    void Queue(const InputEvent& event);
     void QueueKey(Key key, bool down);
     // Motion counts in full whatever the cursor does; while the application locks the cursor it stands at
     // the window's centre, while it confines it the pointer stops at the window's edge.
@@ -87,49 +90,7 @@ public:
     void SceneUnloaded() override;
 
 private:
-    struct KeyEvent {
-        Key key;
-        bool down;
-    };
-    struct MouseMoveEvent {
-        Vec2 delta;
-    };
-    struct MousePositionEvent {
-        Vec2 position;
-    };
-    struct MouseButtonEvent {
-        MouseButton button;
-        bool down;
-    };
-    struct MouseScrollEvent {
-        Vec2 delta;
-    };
-    struct PadButtonEvent {
-        GamepadButton button;
-        bool down;
-    };
-    struct StickEvent {
-        Side side;
-        Vec2 value;
-    };
-    struct TriggerEvent {
-        Side side;
-        float value;
-    };
-    struct TouchEvent {
-        int touchId;
-        Vec2 position;
-        TouchPhase phase;
-    };
-    struct ScreenEvent {
-        int width;
-        int height;
-    };
-    using QueuedEvent =
-        std::variant<KeyEvent, MouseMoveEvent, MousePositionEvent, MouseButtonEvent, MouseScrollEvent,
-                     PadButtonEvent, StickEvent, TriggerEvent, TouchEvent, ScreenEvent>;
-
-    void ApplyQueued(const QueuedEvent& event);
+    void ApplyQueued(const InputEvent& event);
     void KeepCursorInWindow();
     void NoteTouch();
     void NoteKeyboardOrMouse();
@@ -147,7 +108,7 @@ private:
     bool reportedTouchInUse = false; // as last raised
     bool heldByMenu = false;
     double keyboardMouseSince = -1; // real time of the first key or mouse use since the last touch; -1: none
-    std::vector<QueuedEvent> queued;
+    std::vector<InputEvent> queued;
     std::vector<std::string> queuedClicks;
     std::vector<std::string> clicksThisFrame;
 };

@@ -34,9 +34,10 @@
 // message naming the event.
 #pragma once
 
+#include "engine/input/InputAction.h"
+
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,16 +72,9 @@ public:
     bool IsFinished() const { return next == events.size() && pendingReleases.empty(); }
 
 private:
-    using Action = std::function<void(Input&)>;
-    struct TimedEvent {
-        double time = 0;
-        Action apply;
-        Action release; // the next frame's half of a tap, if any
-    };
-
-    std::vector<TimedEvent> events; // by time, file order within a time
+    std::vector<TimedAction> events; // by time, file order within a time
     std::size_t next = 0;
-    std::vector<Action> pendingReleases;
+    std::vector<InputEvent> pendingReleases; // the next frame's half of last frame's taps
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/clocks/WorldTimer.h"
 #include "game/enemies/Kill.h"
+#include "game/shared/DeathLines.h"
 #include "game/shared/GameNames.h"
 
 #include <algorithm>
@@ -66,8 +67,9 @@ void DefKill::RewindClock() {
     WorldTimer& timer = *WorldTimer::Instance;
     const int hour = timer.CurrentHour();
     const bool am = timer.CurrentIsAM();
-    engine::Log::Info("[DefKill] Died at " + clock::NightClockText(hour, timer.CurrentMinute()) +
-                      " \u2014 saving reset to " + clock::NightClockText(hour, 0));
+    engine::Log::Info(std::string(death_lines::DefKillPrefix) + " " +
+                      clock::NightClockText(hour, timer.CurrentMinute()) + " \u2014 saving reset to " +
+                      clock::NightClockText(hour, 0));
     timer.PauseForDeath(hour, 0, am);
 }
 

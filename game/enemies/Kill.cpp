@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneManager.h"
+#include "game/shared/DeathLines.h"
 #include "game/shared/GameNames.h"
 
 namespace game {
@@ -15,7 +16,7 @@ void Kill::Start() {
 void Kill::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetGameObject().CompareTag(names::PlayerTag) || hasDied) return;
     hasDied = true;
-    engine::Log::Info("Player entered trigger!");
+    engine::Log::Info(death_lines::Kill);
     if (playerCollider) playerCollider->SetEnabled(false);
     if (DeathPanel_black) DeathPanel_black->SetTrigger("DeathEffects");
     if (ExtraSoundCue) ExtraSoundCue->Stop();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/enemies/Kill.h"
+#include "game/shared/DeathLines.h"
 #include "game/shared/GameNames.h"
 
 namespace game {
@@ -14,7 +15,7 @@ void KillNonTrigger::Start() {
 void KillNonTrigger::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.object || !collision.object->CompareTag(names::PlayerTag) || hasDied) return;
     hasDied = true;
-    engine::Log::Info("Player collided!");
+    engine::Log::Info(death_lines::KillNonTrigger);
     if (playerCollider) playerCollider->SetEnabled(false);
     if (DeathPanel_black) DeathPanel_black->SetTrigger("DeathEffects");
     if (ExtraSoundCue) ExtraSoundCue->Stop();

@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "game/clocks/WorldTimer.h"
+#include "game/shared/DeathLines.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -110,8 +111,8 @@ protected:
     }
     std::string ActiveScene() const { return world->Scenes().GetActiveSceneName(); }
     int Deaths() const {
-        return log.CountContaining("[DefKill] Died at") + log.Count("Player entered trigger!") +
-               log.Count("Player collided!");
+        return static_cast<int>(std::ranges::count_if(
+            log.Lines(), [](const engine::LogLine& line) { return game::IsDeathLine(line.text); }));
     }
 
     std::filesystem::path data;

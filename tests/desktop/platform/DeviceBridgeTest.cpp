@@ -4,7 +4,9 @@
 #include "desktop/platform/SdlEvents.h"
 #include "desktop/platform/VirtualPad.h"
 #include "engine/core/Json.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputAction.h"
 #include "engine/platform/Application.h"
 #include "engine/runtime/Runtime.h"
 
@@ -25,10 +27,11 @@ using engine::GamepadButton;
 
 using namespace desktop_test;
 
-std::string Dump(const std::vector<DeviceBridge::Action>& actions) {
+// The events as a script writes them, one a line.
+std::string Dump(const std::vector<engine::InputEvent>& events) {
     std::string text;
-    for (const DeviceBridge::Action& a : actions)
-        text += engine::json::Dump(a, false) + "\n";
+    for (const engine::InputEvent& e : events)
+        text += engine::json::Dump(engine::WriteAction(engine::ToAction(e)), false) + "\n";
     return text;
 }
 
@@ -37,9 +40,9 @@ class DeviceBridgeTest : public ::testing::Test {
 protected:
     DeviceBridgeTest() {
         bridge.SetWindowSize(200, 100, 400, 200);
-        bridge.TakeActions();
+        bridge.TakeEvents();
     }
-    std::string Take() { return Dump(bridge.TakeActions()); }
+    std::string Take() { return Dump(bridge.TakeEvents()); }
     DeviceBridge bridge;
 };
 
@@ -82,10 +85,10 @@ TEST_F(DeviceBridgeTest, EventsBecomeScriptActionsInScreenPixelsFromTheBottomLef
     for (const Case& c : cases) {
         DeviceBridge fresh;
         fresh.SetWindowSize(200, 100, 400, 200);
-        fresh.TakeActions();
+        fresh.TakeEvents();
         for (const SDL_Event& e : c.events)
             EXPECT_FALSE(fresh.Handle(e));
-        EXPECT_EQ(Dump(fresh.TakeActions()), c.actions) << c.name;
+        EXPECT_EQ(Dump(fresh.TakeEvents()), c.actions) << c.name;
     }
 }
 
@@ -107,7 +110,7 @@ TEST_F(DeviceBridgeTest, FedActionsDriveTheEngineDevicesAtTheNextFrame) {
     bridge.Handle(Key(SDL_SCANCODE_E, true));
     bridge.Handle(Motion(50, 25));
     bridge.SetWindowSize(640, 360, 640, 360);
-    feed.Feed(world, bridge.TakeActions());
+    feed.Feed(world, bridge.TakeEvents());
     EXPECT_FALSE(input.GetKeyboard()->IsPressed(engine::Key::E));
     world.Step(1.0f / 60);
     EXPECT_TRUE(input.GetKeyboard()->WasPressedThisFrame(engine::Key::E));
@@ -120,10 +123,10 @@ TEST_F(DeviceBridgeTest, ARecordingIsAnInputScriptOfTheFramesTimes) {
     engine::Runtime world;
     desktop::InputFeed feed(true);
     bridge.Handle(Key(SDL_SCANCODE_A, true));
-    feed.Feed(world, bridge.TakeActions());
+    feed.Feed(world, bridge.TakeEvents());
     world.Step(0.5f);
     bridge.Handle(Key(SDL_SCANCODE_A, false));
-    feed.Feed(world, bridge.TakeActions());
+    feed.Feed(world, bridge.TakeEvents());
     EXPECT_EQ(feed.ScriptText(), "{\"events\": [\n    {\"t\":0.0,\"key\":\"A\",\"down\":true},\n"
                                  "    {\"t\":0.5,\"key\":\"A\",\"down\":false}\n]}\n");
     const std::filesystem::path file = world.Data().Root() / "recorded.input";
@@ -136,13 +139,27 @@ TEST_F(DeviceBridgeTest, ARecordingIsAnInputScriptOfTheFramesTimes) {
     EXPECT_FALSE(feed.Write(world.Data().Root() / "no-such-folder" / "x.input"));
 }
 
+// A recording must replay: an event the script reader would refuse is neither played nor kept.
+TEST_F(DeviceBridgeTest, AFedEventAScriptCannotHoldIsLoggedAndDropped) {
+    engine::Runtime world;
+    desktop::InputFeed feed(true);
+    engine::LogCapture log;
+    feed.Feed(world, {engine::KeyEvent{engine::Key::E, true}, engine::ScreenEvent{20000, 720}});
+    world.Step(1.0f / 60);
+    EXPECT_EQ(
+        log.Count("Input: device events: \"screen\" must be [width, height] in whole pixels, 1 to 16384"), 1);
+    EXPECT_NE(world.App().screenWidth, 20000);
+    EXPECT_TRUE(world.GetSystem<engine::Input>().GetKeyboard()->IsPressed(engine::Key::E));
+    EXPECT_EQ(feed.RecordedCount(), 1u);
+}
+
 // Pump SDL until the pad's events have come through the bridge.
 std::string Pump(DeviceBridge& bridge) {
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         bridge.Handle(e);
-    return Dump(bridge.TakeActions());
+    return Dump(bridge.TakeEvents());
 }
 
 TEST_F(DeviceBridgeTest, TheFirstPadPluggedInIsTheEnginesAndTheNextTakesOverWhenItGoes) {
@@ -187,7 +204,7 @@ TEST_F(DeviceBridgeTest, RumbleDrivesTheCurrentPadsMotorsAndStopsWithThem) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         bridge.Handle(e);
-    feed.Feed(world, bridge.TakeActions());
+    feed.Feed(world, bridge.TakeEvents());
     world.Step(1.0f / 60);
     ASSERT_TRUE(input.GetGamepad());
 

@@ -1,7 +1,7 @@
 // A person's session in a real window on SDL's offscreen driver, made of pushed SDL events and a virtual
 // pad plugged in and pulled out in the middle of the night, recorded, then replayed headless.
 #include "app/CommandLine.h"
-#include "app/HeadlessPlayer.h"
+#include "app/PlaySession.h"
 #include "app/WindowPlayer.h"
 #include "desktop/platform/SdlEvents.h"
 #include "desktop/platform/VirtualPad.h"

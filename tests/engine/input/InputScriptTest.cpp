@@ -125,6 +125,12 @@ TEST(InputScript, BadFilesFailWithAMessageNamingTheEvent) {
         {R"([{"t": 1, "device": "Joystick", "present": true}])",
          "test.json: event 1: unknown device 'Joystick'"},
         {R"([{"t": 1, "present": true}])", "test.json: event 1: needs exactly one action"},
+        {R"([{"t": 1, "mousePositon": [1, 2]}])",
+         "test.json: event 1: needs exactly one action: \"mousePositon\" is none of key, tap, mouse, "
+         "mousePosition, mouseButton, mouseClick, scroll, gamepad, gamepadTap, stick, trigger, touch, "
+         "device, "
+         "click, screen"},
+        {R"([{"t": 1}])", "test.json: event 1: needs exactly one action (key, tap, mouse, mousePosition, "},
         {R"([3])", "test.json: event 1: expected an object"},
         {R"([{"t": 1, "screen": [1280.5, 720]}])", "test.json: event 1: \"screen\" must be [width, height]"},
         {R"([{"t": 1, "screen": [0, 720]}])", "test.json: event 1: \"screen\" must be [width, height]"},
