@@ -5,9 +5,9 @@
 #include "desktop/PngEncoder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneWriter.h"
 #include "game/tools/OfficeGenerator.h"
@@ -261,7 +261,7 @@ int Generate(const GenerateOptions& options) {
     RunFiles files;
     files.outputs.push_back({"--out", options.out});
     if (!options.map.empty()) files.outputs.push_back({"--map", options.map});
-    files.scenesFolder = engine::World::DefaultScenesRoot();
+    files.scenesFolder = engine::Runtime::DefaultScenesRoot();
     if (const std::string refused = CheckRunFiles(files); !refused.empty()) {
         std::fprintf(stderr, "afterhours: %s\n", refused.c_str());
         return 2;

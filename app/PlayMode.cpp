@@ -2,8 +2,8 @@
 
 #include "app/RunFiles.h"
 #include "desktop/Display.h"
-#include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/runtime/Runtime.h"
 
 #include <cstdio>
 #include <system_error>
@@ -55,12 +55,12 @@ RunFiles FilesOf(const PlayPlan& plan) {
     if (!plan.play.inputScript.empty()) files.inputs.push_back({"--input", plan.play.inputScript});
     files.dataFolder = plan.play.dataFolder.empty() ? engine::DataFolder::DefaultRoot()
                                                     : std::filesystem::path(plan.play.dataFolder);
-    files.scenesFolder = engine::World::DefaultScenesRoot();
+    files.scenesFolder = engine::Runtime::DefaultScenesRoot();
     return files;
 }
 
 int RunPlay(const PlayOptions& play, const PlayFlags& flags) {
-    const PlayPlan plan = PlanPlay(play, flags, desktop::HasDisplay(), engine::World::DefaultScenesRoot(),
+    const PlayPlan plan = PlanPlay(play, flags, desktop::HasDisplay(), engine::Runtime::DefaultScenesRoot(),
                                    engine::DataFolder::DefaultRoot());
     if (!plan.error.empty()) {
         std::fprintf(stderr, "afterhours: %s\n", plan.error.c_str());

@@ -3,6 +3,7 @@
 #include "desktop/audio/AudioOutput.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputScript.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 #include <utility>
@@ -10,11 +11,11 @@
 namespace app {
 namespace {
 
-std::unique_ptr<engine::World> MakeWorld(const SessionOptions& options) {
+std::unique_ptr<engine::Runtime> MakeWorld(const SessionOptions& options) {
     if (options.seed) engine::Random::Seed(*options.seed);
     engine::WorldOptions worldOptions;
     worldOptions.dataFolder = options.dataFolder;
-    return std::make_unique<engine::World>(worldOptions);
+    return std::make_unique<engine::Runtime>(worldOptions);
 }
 
 } // namespace

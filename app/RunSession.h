@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -58,7 +58,7 @@ public:
 private:
     SessionOptions options;
     int sink;
-    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::Runtime> world;
 };
 
 // Prints one log line as `printing` asks.

@@ -7,9 +7,9 @@
 #include "desktop/render/FrameBuilder.h"
 #include "desktop/render/FrameLabels.h"
 #include "desktop/render/SceneRenderer.h"
-#include "engine/core/World.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 #include <cstdio>
@@ -46,7 +46,7 @@ int Screenshot(const ScreenshotOptions& options) {
     if (!options.audioOut.empty()) files.outputs.push_back({"--audio-out", options.audioOut});
     if (!options.inputScript.empty()) files.inputs.push_back({"--input", options.inputScript});
     files.dataFolder = options.dataFolder;
-    files.scenesFolder = engine::World::DefaultScenesRoot();
+    files.scenesFolder = engine::Runtime::DefaultScenesRoot();
     if (const std::string refused = CheckRunFiles(files); !refused.empty()) {
         std::fprintf(stderr, "afterhours: %s\n", refused.c_str());
         return 2;

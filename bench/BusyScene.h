@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "game/clocks/WorldTimer.h"
 #include "game/defences/DoorController.h"
@@ -82,7 +82,7 @@ public:
 
     std::size_t ComponentCount() const { return world.FindObjectsOfType<engine::Component>(true).size(); }
 
-    engine::World world;
+    engine::Runtime world;
 
 private:
     void Settle() {

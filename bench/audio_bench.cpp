@@ -3,7 +3,7 @@
 // file), and against the whole Basement load.
 #include "desktop/audio/SoundFile.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 
@@ -32,13 +32,13 @@ std::vector<std::string> ClipNames(const std::filesystem::path& assets) {
 // Loads every clip asset by name into a fresh world per iteration, timing only the loads.
 template <class Load>
 void LoadClips(benchmark::State& state, Load load) {
-    engine::World probe;
+    engine::Runtime probe;
     const auto names = ClipNames(probe.ScenesRoot() / "assets");
     for (auto _ : state) {
         state.PauseTiming();
         engine::WorldOptions options;
         options.loadProject = false;
-        auto world = std::make_unique<engine::World>(options);
+        auto world = std::make_unique<engine::Runtime>(options);
         state.ResumeTiming();
         for (const std::string& name : names)
             benchmark::DoNotOptimize(load(*world, name));
@@ -64,7 +64,7 @@ void BM_LoadClipAssetsSilent(benchmark::State& state) {
 BENCHMARK(BM_LoadClipAssetsSilent)->Unit(benchmark::kMillisecond);
 
 void BM_ReadEveryClipHeaderFirstTime(benchmark::State& state) {
-    engine::World world;
+    engine::Runtime world;
     std::vector<std::filesystem::path> files;
     for (const std::string& name : ClipNames(world.ScenesRoot() / "assets"))
         if (const auto* clip = world.Assets().Load<engine::AudioClip>(name)) files.push_back(clip->GetPath());
@@ -79,7 +79,7 @@ BENCHMARK(BM_ReadEveryClipHeaderFirstTime)->Unit(benchmark::kMillisecond);
 void BM_LoadBasement(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto world = std::make_unique<engine::World>();
+        auto world = std::make_unique<engine::Runtime>();
         state.ResumeTiming();
         benchmark::DoNotOptimize(world->Scenes().LoadNow("Basement"));
         state.PauseTiming();

@@ -1,5 +1,5 @@
 // The engine core's frame costs: per-frame calls over many components and many waiting routines.
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 #include "Baseline.h"
 
@@ -26,7 +26,7 @@ public:
 const bool waiterRegistered = engine::RegisterComponent<Waiter>("BenchWaiter");
 
 void FrameWithComponents(benchmark::State& state) {
-    engine::World world;
+    engine::Runtime world;
     for (int i = 0; i < state.range(0); ++i)
         world.CreateObject("Spinner").AddComponent<Spinner>();
     world.Step(1.0f / 60);
@@ -37,7 +37,7 @@ void FrameWithComponents(benchmark::State& state) {
 BENCHMARK(FrameWithComponents)->Arg(100)->Arg(1000);
 
 void FrameWithRoutines(benchmark::State& state) {
-    engine::World world;
+    engine::Runtime world;
     Waiter& owner = world.CreateObject("Waiter").AddComponent<Waiter>();
     for (int i = 0; i < state.range(0); ++i)
         owner.StartRoutine(owner.Loop());
@@ -59,7 +59,7 @@ void FrameWithRoutines(benchmark::State& state) {
 BENCHMARK(FrameWithRoutines)->Arg(10000);
 
 void StartShortRoutine(benchmark::State& state) {
-    engine::World world;
+    engine::Runtime world;
     Waiter& owner = world.CreateObject("Waiter").AddComponent<Waiter>();
     for (auto _ : state) {
         auto handle = owner.StartRoutine(owner.Loop());

@@ -13,6 +13,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
 #include "game/tools/OfficeGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -67,7 +68,7 @@ const bool chaserRegistered = engine::RegisterComponent<Chaser>("BenchChaser");
 const bool wandererRegistered = engine::RegisterComponent<Wanderer>("BenchWanderer");
 
 struct Office {
-    engine::World world;
+    engine::Runtime world;
     engine::NavMesh& nav = world.GetSystem<engine::NavMesh>();
     engine::Transform* target = nullptr;
     std::vector<engine::GameObject*> agents;

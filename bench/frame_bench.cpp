@@ -3,6 +3,8 @@
 #include "Baseline.h"
 #include "BusyScene.h"
 
+#include "engine/runtime/Runtime.h"
+
 #include <nlohmann/json.hpp>
 
 #include <benchmark/benchmark.h>
@@ -21,7 +23,7 @@ constexpr int NightFrames = 21600;      // at 60 frames a second
 void FirstSceneLoad(benchmark::State& state) {
     bench::QuietLog quiet;
     for (auto _ : state) {
-        engine::World world;
+        engine::Runtime world;
         std::string error = "no busy scene in the game";
         std::string name;
         const double seconds = bench::SecondsOf([&] { name = bench::LoadBusyScene(world, error); });
@@ -79,7 +81,7 @@ void WholeNight(benchmark::State& state) {
     double measured = 0, baseline = 0;
     std::string ending;
     for (auto _ : state) {
-        engine::World world;
+        engine::Runtime world;
         std::string error = "no busy scene in the game";
         if (bench::LoadBusyScene(world, error).empty()) {
             state.SkipWithError(error.c_str());
@@ -113,7 +115,7 @@ BENCHMARK(WholeNight)->Iterations(3)->Unit(benchmark::kMillisecond);
 // Each load replaces the last one, as the game's reloads do. Baseline: the scene file read and parsed.
 void SceneLoad(benchmark::State& state) {
     bench::QuietLog quiet;
-    engine::World world;
+    engine::Runtime world;
     std::string error = "no busy scene in the game";
     const std::string name = bench::LoadBusyScene(world, error);
     if (name.empty()) {

@@ -1,7 +1,7 @@
 // The office generator's cost: one "Generate" (clearing the last office first) for small to large grids,
 // with every template list filled, and the draw sequence on its own.
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "game/tools/OfficeGenerator.h"
 #include "game/tools/SubtractiveRandom.h"
@@ -40,7 +40,7 @@ OfficeGenerator& FurnishedGenerator(engine::World& world, int size) {
 
 void Generate(benchmark::State& state) {
     const int quiet = engine::Log::AddSink([](const engine::LogLine&) {}); // two lines a run
-    engine::World world;
+    engine::Runtime world;
     OfficeGenerator& generator = FurnishedGenerator(world, static_cast<int>(state.range(0)));
     int seed = 0;
     double measured = 0;

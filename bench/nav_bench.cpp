@@ -2,10 +2,10 @@
 // re-cutting the mesh when a carving obstacle toggles, and the full bake.
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSource.h"
+#include "engine/runtime/Runtime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,7 @@ namespace {
 using engine::Vec3;
 
 struct PillarHall {
-    engine::World world;
+    engine::Runtime world;
     engine::NavMesh& nav = world.GetSystem<engine::NavMesh>();
     engine::NavMeshObstacle* door = nullptr;
 

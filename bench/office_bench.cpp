@@ -1,9 +1,9 @@
 // Queries in a 20 x 20-room office built of boxes (floors and walls with a doorway in each): ray casts
 // and agent path queries per second, the costs the enemies and the player's tools pay every frame.
-#include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/runtime/Runtime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@ constexpr float WallHeight = 3; // m
 constexpr float Door = 1.5f;    // doorway width, m
 
 struct BoxOffice {
-    engine::World world;
+    engine::Runtime world;
     engine::Physics& physics = world.GetSystem<engine::Physics>();
     engine::NavMesh& nav = world.GetSystem<engine::NavMesh>();
 

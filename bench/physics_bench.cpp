@@ -1,10 +1,10 @@
 // The physics service's costs: rays in a room of boxes and in a large office, the character mover walking
 // through the room, and the contact pass of a fixed step.
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +58,7 @@ Vec3 Direction(int i) {
 }
 
 void RaycastInRoom(benchmark::State& state) {
-    engine::World world;
+    engine::Runtime world;
     BuildRoom(world);
     engine::Physics& physics = world.GetSystem<engine::Physics>();
     int i = 0, hits = 0;
@@ -70,7 +70,7 @@ void RaycastInRoom(benchmark::State& state) {
 BENCHMARK(RaycastInRoom);
 
 void RaycastInOffice(benchmark::State& state) {
-    engine::World world;
+    engine::Runtime world;
     BuildOffice(world);
     engine::Physics& physics = world.GetSystem<engine::Physics>();
     int i = 0, hits = 0;
@@ -86,7 +86,7 @@ void RaycastInOffice(benchmark::State& state) {
 BENCHMARK(RaycastInOffice);
 
 void SphereCastInRoom(benchmark::State& state) {
-    engine::World world;
+    engine::Runtime world;
     BuildRoom(world);
     engine::Physics& physics = world.GetSystem<engine::Physics>();
     int i = 0, hits = 0;
@@ -99,7 +99,7 @@ BENCHMARK(SphereCastInRoom);
 
 // One Move per iteration, the player walking in circles among the crates under gravity.
 void MoverMoveInRoom(benchmark::State& state) {
-    engine::World world;
+    engine::Runtime world;
     BuildRoom(world);
     engine::GameObject& player = world.CreateObject("Player");
     player.GetTransform().SetPosition({0.4f, 0.08f, 0.4f});
@@ -117,7 +117,7 @@ BENCHMARK(MoverMoveInRoom);
 
 // The contact pass of one fixed step with a moving player and 20 moving bodies in the room.
 void ContactStepInRoom(benchmark::State& state) {
-    engine::World world;
+    engine::Runtime world;
     BuildRoom(world);
     engine::Physics& physics = world.GetSystem<engine::Physics>();
     std::vector<engine::Transform*> bodies;
@@ -145,7 +145,7 @@ BENCHMARK(ContactStepInRoom);
 namespace {
 // The usual frame: something moved since the last query, so poses are re-read first.
 void RaycastInOfficeAfterAMove(benchmark::State& state) {
-    engine::World world;
+    engine::Runtime world;
     BuildOffice(world);
     engine::GameObject& player = world.CreateObject("Player");
     player.AddComponent<engine::CapsuleCollider>();

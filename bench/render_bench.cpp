@@ -7,9 +7,9 @@
 #include "desktop/render/FrameBuilder.h"
 #include "desktop/render/SceneRenderer.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Rendering.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +29,7 @@ constexpr float Step = 1.0f / 60; // s
 
 struct Office {
     int sink = engine::Log::AddSink([](const engine::LogLine&) {});
-    engine::World world;
+    engine::Runtime world;
 
     bool Load(benchmark::State& state, bool ambientOcclusion = true) {
         world.App().screenWidth = Width;

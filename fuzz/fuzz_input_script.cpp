@@ -2,6 +2,7 @@
 #include "FuzzSupport.h"
 
 #include "engine/input/InputScript.h"
+#include "engine/runtime/Runtime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::QuietLog();
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (status.message.empty()) fuzz::Fail("an input script failed without a message");
         return 0;
     }
-    engine::World world;
+    engine::Runtime world;
     for (int frame = 0; frame < 90 && !script.IsFinished(); ++frame) {
         script.Apply(world);
         world.Step(1.0f / 30);

@@ -2,6 +2,7 @@
 // reads back as its record.
 #include "FuzzSupport.h"
 
+#include "engine/runtime/Runtime.h"
 #include "game/progression/MoneyManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -9,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz::AsText(data, size);
     fuzz::CheckRecordRoundTrip<game::MoneyManager::MoneyData>(text);
 
-    engine::World world;
+    engine::Runtime world;
     fuzz::PutFile(world, game::MoneyManager::FileName, text);
     auto& money = world.CreateObject("Money").AddComponent<game::MoneyManager>();
     money.AddMoney(1);

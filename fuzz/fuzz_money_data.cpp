@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "engine/platform/PreferenceStore.h"
+#include "engine/runtime/Runtime.h"
 #include "game/progression/MoneySaveData.h"
 #include "game/progression/MoneySaveSystem.h"
 
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::WorldOptions options;
     options.dataFolder = folder;
     {
-        engine::World world(options);
+        engine::Runtime world(options);
         world.Prefs().SetString(game::MoneySaveSystem::PrefsKey, text);
         (void)game::MoneySaveSystem::IsCollected(world, "Money_1");
         world.StepFrames(1, 1.0f / 30);
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     {
         engine::LogCapture log;
-        engine::World world(options);
+        engine::Runtime world(options);
         if (!game::MoneySaveSystem::IsCollected(world, "Money_2"))
             fuzz::Fail("a collection was not read back by the next run",
                        world.Prefs().GetString(game::MoneySaveSystem::PrefsKey));

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "engine/nav/NavMesh.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 #include <span>
@@ -14,7 +15,7 @@ namespace {
 constexpr std::size_t HeaderSize = 28; // magic, version, key, checksum
 
 struct Room {
-    engine::World world;
+    engine::Runtime world;
     engine::NavMesh& nav = world.GetSystem<engine::NavMesh>();
     std::uint64_t key = 0;
 

@@ -2,6 +2,7 @@
 // claimed and adds its claim; the file it leaves reads back, and keeps the claim.
 #include "FuzzSupport.h"
 
+#include "engine/runtime/Runtime.h"
 #include "game/clocks/WorldTimer.h"
 #include "game/defences/PowerPickup.h"
 
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz::AsText(data, size);
     fuzz::CheckRecordRoundTrip<game::PowerPickup::PickupSaveWrapper>(text);
 
-    engine::World world;
+    engine::Runtime world;
     fuzz::PutFile(world, game::WorldTimer::SaveFileName, text);
     engine::GameObject& pickup = world.CreateObject("Battery");
     pickup.AddComponent<game::PowerPickup>().uniqueID = "Battery_1";

@@ -1,13 +1,14 @@
 // Scene files: any text given as a scene either loads or fails with a message, and a loaded scene runs.
 #include "FuzzSupport.h"
 
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "game/clocks/WorldTimer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::QuietLog();
     game::WorldTimer::ResetSceneCarryOver();
-    engine::World world;
+    engine::Runtime world;
     world.Scenes().RegisterSceneText("FuzzScene", std::string(fuzz::AsText(data, size)));
     const engine::LoadStatus status = world.Scenes().LoadNow("FuzzScene");
     if (!status) {

@@ -2,6 +2,7 @@
 // it writes reads back as its record.
 #include "FuzzSupport.h"
 
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "game/menus/SettingsMenu.h"
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz::AsText(data, size);
     fuzz::CheckRecordRoundTrip<game::SettingsMenu::SettingsData>(text);
 
-    engine::World world;
+    engine::Runtime world;
     fuzz::PutFile(world, game::SettingsMenu::FileName, text);
     engine::GameObject& panel = world.CreateObject("SettingsPanel");
     auto& fov = panel.AddComponent<engine::Slider>();

@@ -2,6 +2,7 @@
 // as one more template; it loads or fails with a message, and a loaded one can be copied and run.
 #include "FuzzSupport.h"
 
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "game/clocks/WorldTimer.h"
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     engine::WorldOptions options;
     options.scenesRoot = root;
-    engine::World world(options);
+    engine::Runtime world(options);
     std::string error;
     engine::GameObject* prototype = world.Assets().LoadTemplate("FuzzTemplate", &error);
     if (!prototype) {

@@ -1,6 +1,7 @@
 // "toggles.json" (ToggleData): loads from any file; after a change the file reads back as its record.
 #include "FuzzSupport.h"
 
+#include "engine/runtime/Runtime.h"
 #include "game/progression/ToggleData.h"
 #include "game/progression/TogglesManager.h"
 
@@ -9,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz::AsText(data, size);
     fuzz::CheckRecordRoundTrip<game::ToggleData>(text);
 
-    engine::World world;
+    engine::Runtime world;
     fuzz::PutFile(world, game::TogglesManager::FileName, text);
     auto& toggles = world.CreateObject("Toggles").AddComponent<game::TogglesManager>();
     toggles.SetToggle("fuzz", !toggles.GetToggle("fuzz"));

@@ -2,6 +2,7 @@
 // objects on; after an unlock the file reads back as its record.
 #include "FuzzSupport.h"
 
+#include "engine/runtime/Runtime.h"
 #include "game/progression/PermanentUnlocks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -9,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz::AsText(data, size);
     fuzz::CheckRecordRoundTrip<game::PermanentUnlocks::UnlockData>(text);
 
-    engine::World world;
+    engine::Runtime world;
     fuzz::PutFile(world, game::PermanentUnlocks::FileName, text);
     engine::GameObject& door = world.CreateObject("VaultDoor");
     door.SetTag("VaultDoor");

@@ -2,6 +2,7 @@
 // held, what the clock writes back reads as its record.
 #include "FuzzSupport.h"
 
+#include "engine/runtime/Runtime.h"
 #include "game/clocks/WorldTimer.h"
 #include "game/defences/PowerPickup.h"
 
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::CheckRecordRoundTrip<game::WorldTimer::SaveData>(text);
 
     game::WorldTimer::ResetSceneCarryOver();
-    engine::World world;
+    engine::Runtime world;
     fuzz::PutFile(world, game::WorldTimer::SaveFileName, text);
     engine::GameObject& player = world.CreateObject("Player");
     for (const char* name : {"EnemyA", "EnemyB"})

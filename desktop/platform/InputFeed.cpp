@@ -1,9 +1,9 @@
 #include "desktop/platform/InputFeed.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Json.h"
 
 namespace desktop {
 

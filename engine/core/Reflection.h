@@ -9,9 +9,9 @@
 //     const bool registered = engine::RegisterComponent<PowerManager>("PowerManager");
 #pragma once
 
+#include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/platform/Json.h"
 
 #include <concepts>
 #include <functional>

@@ -267,9 +267,11 @@ void RoutineScheduler::CancelInvokesOwnedBy(const Component* owner) {
         if (e.owner == owner) e.cancelled = true;
 }
 
+// A destroyed owner's calls wait for the next pass to be dropped; they already count as ended.
 bool RoutineScheduler::IsInvoking(const Component* owner) const {
-    return std::any_of(invokes.begin(), invokes.end(),
-                       [owner](const InvokeEntry& e) { return e.owner == owner && !e.cancelled; });
+    return std::any_of(invokes.begin(), invokes.end(), [owner](const InvokeEntry& e) {
+        return e.owner == owner && !e.cancelled && Object::IsAlive(e.ownerHandle);
+    });
 }
 
 void RoutineScheduler::BeginFrame(std::uint64_t frameNumber, float scaled, float unscaled) {

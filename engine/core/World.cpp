@@ -2,32 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/PreferenceStore.h"
-#include "engine/platform/SaveWriter.h"
-#include "engine/scene/AssetDatabase.h"
-#include "engine/scene/Project.h"
-#include "engine/scene/SceneManager.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace engine {
 namespace {
-
-std::filesystem::path MakeTemporaryFolder() {
-    static std::atomic<int> counter{0};
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("afterhours-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    std::filesystem::create_directories(folder, ignored);
-    return folder;
-}
 
 class RemapContext final : public CopyContext {
 public:
@@ -43,53 +22,26 @@ private:
 
 } // namespace
 
-std::filesystem::path World::DefaultScenesRoot() {
-    if (const char* env = std::getenv("AFTERHOURS_SCENES"); env && *env) return env;
-#ifdef AFTERHOURS_SOURCE_DIR
-    return std::filesystem::path(AFTERHOURS_SOURCE_DIR) / "scenes";
-#else
-    return "scenes";
-#endif
-}
-
-World::World(WorldOptions options) {
-    scenesRoot = options.scenesRoot.empty() ? DefaultScenesRoot() : options.scenesRoot;
-    project = std::make_unique<Project>();
-    if (options.loadProject) project->Load(scenesRoot / "project.json");
-    time.fixedDeltaTime = project->fixedDeltaTime;
-    if (options.dataFolder.empty()) {
-        temporaryDataFolder = MakeTemporaryFolder();
-        dataFolder = std::make_unique<DataFolder>(temporaryDataFolder);
-    } else {
-        dataFolder = std::make_unique<DataFolder>(options.dataFolder);
-    }
-    saveWriter = std::make_unique<SaveWriter>(*dataFolder);
-    prefs = std::make_unique<PreferenceStore>(*dataFolder);
-    prefs->Load();
-    application = std::make_unique<Application>();
-    assets = std::make_unique<AssetDatabase>(*this);
-    scenes = std::make_unique<SceneManager>(*this);
+World::World() {
     Log::SetClock([this] { return time.time; });
 }
 
 World::~World() {
+    DestroyEverything();
+    ClearSystems();
+    Log::SetClock(nullptr);
+}
+
+void World::DestroyEverything() {
     RunDeferredDestroys();
     for (auto& object : objects)
         if (object) object->persistent = false;
     UnloadSceneObjects();
-    scenes.reset();
-    assets.reset();
+}
+
+void World::ClearSystems() {
     systemsSnapshot = std::make_shared<const std::vector<WorldSystem*>>();
     systems.clear();
-    saveWriter->Flush(); // the last saves are on disk, their failures told, while the log has its clock
-    Log::SetClock(nullptr);
-    prefs.reset();
-    saveWriter.reset();
-    dataFolder.reset();
-    if (!temporaryDataFolder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(temporaryDataFolder, ignored);
-    }
 }
 
 // ---- Frames ----
@@ -104,6 +56,7 @@ void World::Step(float unscaledDelta) {
     routines.BeginFrame(time.frameCount, time.deltaTime, unscaledDelta);
 
     CallSystems(&WorldSystem::BeginFrame);
+    CallSystems(&WorldSystem::DispatchPointers);
     RunStarts();
     RunFixedSteps();
     ForEachRunnable(Component::HookUpdate, [](Component& c) { c.Update(); });
@@ -114,8 +67,7 @@ void World::Step(float unscaledDelta) {
     routines.RunEndOfFrame();
     RunDeferredDestroys();
     CallSystems(&WorldSystem::EndFrame);
-    saveWriter->ReportFailures();
-    scenes->ProcessFrame();
+    FinishFrame();
     Compact();
 }
 
@@ -314,7 +266,7 @@ void World::UpdateActivation(GameObject& root) {
         for (std::size_t i = 0; i < object->components.size(); ++i) {
             Component& c = *object->components[i];
             if (c.enableCalled) CallOnDisable(c);
-            StopOwned(c);
+            routines.StopOwnedBy(&c);
         }
     }
     if (!switchedOn.empty()) AwakeAndEnable(switchedOn);
@@ -332,8 +284,13 @@ void World::SetEnabled(Component& c, bool value) {
     }
 }
 
-void World::StopOwned(Component& c) {
-    routines.StopOwnedBy(&c);
+void World::TearDown(const std::vector<Component*>& leaving) {
+    for (Component* c : leaving) {
+        if (c->enableCalled) CallOnDisable(*c);
+        routines.StopOwnedBy(c);
+    }
+    for (Component* c : leaving)
+        if (c->awoken) GuardedCall(c, "OnDestroy", [c] { c->OnDestroy(); });
 }
 
 // ---- Copies ----
@@ -487,22 +444,13 @@ void World::FinishDestroy(GameObject& root) {
     for (GameObject* o : subtree)
         for (auto& c : o->components)
             list.push_back(c.get());
-    for (Component* c : list) {
-        if (c->enableCalled) CallOnDisable(*c);
-        StopOwned(*c);
-        routines.CancelInvokesOwnedBy(c);
-    }
-    for (Component* c : list)
-        if (c->awoken) GuardedCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+    TearDown(list);
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
         FreeObject(**it);
 }
 
 void World::FinishDestroy(Component& c) {
-    if (c.enableCalled) CallOnDisable(c);
-    StopOwned(c);
-    routines.CancelInvokesOwnedBy(&c);
-    if (c.awoken) GuardedCall(&c, "OnDestroy", [&c] { c.OnDestroy(); });
+    TearDown({&c});
     GameObject& owner = *c.gameObject;
     if (owner.registered && c.worldIndex < components.size() && components[c.worldIndex] == &c) {
         components[c.worldIndex] = nullptr;
@@ -562,13 +510,7 @@ void World::UnloadSceneObjects() {
             list.push_back(c.get());
     for (GameObject* root : roots)
         MarkDestroyed(*root);
-    for (Component* c : list) {
-        if (c->enableCalled) CallOnDisable(*c);
-        StopOwned(*c);
-        routines.CancelInvokesOwnedBy(c);
-    }
-    for (Component* c : list)
-        if (c->awoken) GuardedCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+    TearDown(list);
     // Destroy calls may have asked for more destroys of their own.
     RunDeferredDestroys();
     for (auto it = all.rbegin(); it != all.rend(); ++it)

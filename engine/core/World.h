@@ -1,8 +1,12 @@
-// The running game: one scene's objects, their components and lifecycle, the frame clock, routines and
-// the engine services. The host drives it frame by frame (tests and the headless player alike).
+// The ground floor of the running game: one scene's objects, their components and lifecycle, the frame
+// clock, routines and the registry of engine services. The runtime above (engine/runtime/Runtime.h) owns
+// the project, assets, scenes, data folder, preferences and application flags and lends them to the world,
+// so components reach them as `GetWorld().Scenes()`. The host drives it frame by frame (tests and the
+// headless player alike).
 //
 // One frame, in this order:
-//  1. input devices take their new state; UI pointer events are dispatched (services' BeginFrame)
+//  1. input devices take their new state (services' BeginFrame), then the UI dispatches pointer events
+//     (services' DispatchPointers)
 //  2. start calls of components that have not started
 //  3. fixed steps of the fixed delta cut from the scaled time: fixed calls, then physics contacts
 //  4. per-frame calls
@@ -14,6 +18,7 @@
 // 10. a scene load asked for during the frame
 #pragma once
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
@@ -56,24 +61,31 @@ struct FrameTime {
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
-    virtual void BeginFrame() {}    // step 1
-    virtual void FixedStep() {}     // step 3, after the fixed calls of each step
-    virtual void AfterRoutines() {} // step 6
-    virtual void EndFrame() {}      // after step 9
-    virtual void SceneUnloaded() {} // the old scene is gone, the new one not yet built
-    virtual void SceneLoaded() {}   // the new scene is awake, before the scene-loaded notification
+    virtual void BeginFrame() {}       // step 1
+    virtual void DispatchPointers() {} // step 1, once every service has begun the frame
+    virtual void FixedStep() {}        // step 3, after the fixed calls of each step
+    virtual void AfterRoutines() {}    // step 6
+    virtual void EndFrame() {}         // after step 9
+    virtual void SceneUnloaded() {}    // the old scene is gone, the new one not yet built
+    virtual void SceneLoaded() {}      // the new scene is awake, before the scene-loaded notification
 };
 
-struct WorldOptions {
-    std::filesystem::path scenesRoot; // empty: $AFTERHOURS_SCENES, else the source tree's scenes/
-    std::filesystem::path dataFolder; // empty: a fresh temporary folder, removed with the world
-    bool loadProject = true;          // read <scenesRoot>/project.json
+// The services the runtime above owns and lends to the world; null in a world built without one.
+struct WorldServices {
+    Project* project = nullptr;
+    AssetDatabase* assets = nullptr;
+    SceneManager* scenes = nullptr;
+    DataFolder* data = nullptr;
+    SaveWriter* saves = nullptr;
+    PreferenceStore* prefs = nullptr;
+    Application* application = nullptr;
+    const std::filesystem::path* scenesRoot = nullptr;
 };
 
 class World {
 public:
-    explicit World(WorldOptions options = {});
-    ~World();
+    World();
+    virtual ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -124,19 +136,17 @@ public:
     template <class S>
     S* FindSystem() const;
     RoutineScheduler& Routines() { return routines; }
-    SceneManager& Scenes() { return *scenes; }
-    AssetDatabase& Assets() { return *assets; }
-    Project& GetProject() { return *project; }
-    const Project& GetProject() const { return *project; }
-    DataFolder& Data() { return *dataFolder; }
-    // Saves written beside the frame: drained when a scene is replaced and when the world ends.
-    SaveWriter& Saves() { return *saveWriter; }
-    PreferenceStore& Prefs() { return *prefs; }
-    Application& App() { return *application; }
-    const std::filesystem::path& ScenesRoot() const { return scenesRoot; }
-    // Where a world finds the scenes when its options name no folder: $AFTERHOURS_SCENES, else the
-    // source tree's scenes/.
-    static std::filesystem::path DefaultScenesRoot();
+    // Lent by the runtime above.
+    SceneManager& Scenes() { return Lent(services.scenes); }
+    AssetDatabase& Assets() { return Lent(services.assets); }
+    Project& GetProject() { return Lent(services.project); }
+    const Project& GetProject() const { return Lent(services.project); }
+    DataFolder& Data() { return Lent(services.data); }
+    // Saves written beside the frame: drained when a scene is replaced and when the runtime ends.
+    SaveWriter& Saves() { return Lent(services.saves); }
+    PreferenceStore& Prefs() { return Lent(services.prefs); }
+    Application& App() { return Lent(services.application); }
+    const std::filesystem::path& ScenesRoot() const { return Lent(services.scenesRoot); }
     // Moves on whenever any transform changes, so services can tell when to re-read poses.
     std::uint64_t TransformEpoch() const { return transformEpoch; }
 
@@ -161,6 +171,18 @@ public:
     // call during the walk is not called in it, but is from the next walk on.
     void CallSystems(void (WorldSystem::*hook)());
 
+protected:
+    // For the runtime that owns the services.
+    void Lend(const WorldServices& lent) { services = lent; }
+    void SetFixedDeltaTime(float seconds) { time.fixedDeltaTime = seconds; }
+    // Frees every object, those kept across loads included, with their lifecycle calls.
+    void DestroyEverything();
+    // Destroys the services (the runtime does it before the ones it owns go).
+    void ClearSystems();
+    // After the services' end of the frame: the runtime tells the save writer's failures, then makes
+    // the scene load asked for during the frame (step 10).
+    virtual void FinishFrame() {}
+
 private:
     friend class GameObject;
     friend class Component;
@@ -178,7 +200,9 @@ private:
     void CallAwake(Component& component);
     void CallOnEnable(Component& component);
     void CallOnDisable(Component& component);
-    void StopOwned(Component& component);
+    // Switched-off calls and the end of their routines, then destroy calls, for components leaving the
+    // world. (Their repeating calls end with them: the scheduler drops the calls of a dead owner.)
+    void TearDown(const std::vector<Component*>& leaving);
     void MarkDestroyed(GameObject& object);
     void FinishDestroy(GameObject& object);
     void FinishDestroy(Component& component);
@@ -190,11 +214,15 @@ private:
     void RunDeferredDestroys();
     void Compact();
     WorldSystem& AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
+    template <class S>
+    static S& Lent(S* service) {
+        ENGINE_ASSERT(service != nullptr);
+        return *service;
+    }
 
     FrameTime time;
     double fixedAccumulator = 0;
-    std::filesystem::path scenesRoot;
-    std::filesystem::path temporaryDataFolder;
+    WorldServices services;
     std::vector<std::unique_ptr<GameObject>> objects; // creation order
     std::vector<Component*> components;               // creation order; null once freed
     struct PendingStart {
@@ -209,13 +237,6 @@ private:
     std::shared_ptr<const std::vector<WorldSystem*>> systemsSnapshot =
         std::make_shared<const std::vector<WorldSystem*>>();
     RoutineScheduler routines;
-    std::unique_ptr<Project> project;
-    std::unique_ptr<AssetDatabase> assets;
-    std::unique_ptr<SceneManager> scenes;
-    std::unique_ptr<DataFolder> dataFolder;
-    std::unique_ptr<SaveWriter> saveWriter; // after the folder it writes to, so it goes first
-    std::unique_ptr<PreferenceStore> prefs;
-    std::unique_ptr<Application> application;
     std::uint64_t transformEpoch = 0;
     std::uint64_t componentsRegistered = 0;
     bool buildingScene = false;

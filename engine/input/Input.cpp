@@ -1,11 +1,10 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/UiSystem.h"
-
 #include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -139,15 +138,17 @@ void Input::BeginFrame() {
         reportedTouchInUse = IsTouchInUse();
         onTouchInUseChanged.Invoke(reportedTouchInUse);
     }
+    clicksThisFrame.swap(queuedClicks);
+    queuedClicks.clear();
+}
 
-    // Pointer events after every device has its new state.
-    std::vector<std::string> clicks;
-    clicks.swap(queuedClicks);
-    if (clicks.empty() && !EventSystem::Current(world)) return;
-    UiSystem& ui = world.GetSystem<UiSystem>();
-    ui.DispatchPointers(*this);
-    for (const std::string& path : clicks)
-        ui.ClickPath(path);
+std::vector<std::string> Input::TakeClicks() {
+    return std::exchange(clicksThisFrame, {});
+}
+
+void Input::EndFrame() {
+    for (const std::string& path : TakeClicks())
+        Log::Warning("Input: no UI to click '" + path + "'");
 }
 
 // A DeviceEvent never waits in the queue (see Queue).

@@ -1,7 +1,7 @@
 // The input service: the devices the game polls, each present or absent, and the queue through which
 // tests, input scripts and the window drive them. Everything queued since the last frame is applied
-// in order at the start of the next frame (frame step 1); then the UI event system dispatches the mouse's
-// left button and the touches as pointer events.
+// in order at the start of the next frame (frame step 1); then the UI (engine/ui/UiSystem.h) reads the
+// devices and dispatches the mouse's left button and the touches as pointer events.
 //
 //     engine::Input& input = world.GetSystem<engine::Input>();
 //     if (engine::Keyboard* kb = input.GetKeyboard(); kb && kb->WasPressedThisFrame(engine::Key::E)) ...
@@ -77,9 +77,13 @@ public:
     // A click (down, up, click) on the UI control at an object path ("Canvas/Panel/Play"), delivered in the
     // pointer step of the next frame. An unknown path is a warning.
     void QueueClick(std::string objectPath);
+    // The clicks of this frame's pointer step, for the UI; each is handed out once.
+    std::vector<std::string> TakeClicks();
 
     // Frame step 1.
     void BeginFrame() override;
+    // Clicks that no UI took are warned about and dropped.
+    void EndFrame() override;
     // Each scene starts with the free, shown system cursor and no menu hold: a scene that locks or confines
     // the cursor says so in its own data (its LockCursor), so a menu after the office is used with the
     // system pointer.
@@ -106,6 +110,7 @@ private:
     double keyboardMouseSince = -1; // real time of the first key or mouse use since the last touch; -1: none
     std::vector<InputEvent> queued;
     std::vector<std::string> queuedClicks;
+    std::vector<std::string> clicksThisFrame;
 };
 
 } // namespace engine

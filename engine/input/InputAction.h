@@ -4,8 +4,8 @@
 // taps (down this frame, up the next) and clicks by object path. InputScript.h shows the file's form.
 #pragma once
 
+#include "engine/core/Json.h"
 #include "engine/input/InputEvent.h"
-#include "engine/platform/Json.h"
 
 #include <string>
 #include <variant>

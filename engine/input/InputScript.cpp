@@ -1,9 +1,9 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/Json.h"
 
 #include <algorithm>
 #include <optional>

@@ -11,8 +11,8 @@
 // a warning and written back as it was, unless game code sets or deletes that key.
 #pragma once
 
+#include "engine/core/Json.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/Json.h"
 
 #include <functional>
 #include <map>

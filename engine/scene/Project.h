@@ -2,7 +2,7 @@
 // with, and the settings of the physics and navigation services.
 #pragma once
 
-#include "engine/platform/Json.h"
+#include "engine/core/Json.h"
 
 #include <array>
 #include <filesystem>

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Json.h"
+#include "engine/core/Json.h"
 
 #include <functional>
 #include <memory>

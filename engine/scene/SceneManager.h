@@ -4,7 +4,7 @@
 // that changes nothing.
 #pragma once
 
-#include "engine/platform/Json.h"
+#include "engine/core/Json.h"
 #include "engine/scene/SceneBuilder.h"
 
 #include <functional>

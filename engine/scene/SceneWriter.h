@@ -3,7 +3,7 @@
 // and asset names. Reading the text back with the scene loader gives the same scene.
 #pragma once
 
-#include "engine/platform/Json.h"
+#include "engine/core/Json.h"
 
 #include <string>
 

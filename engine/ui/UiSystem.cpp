@@ -317,6 +317,16 @@ void UiSystem::Release(PointerState& state, GameObject* current, PointerEvent& e
     if (click && target == current) Send(target, &Component::OnPointerClick, event, "OnPointerClick");
 }
 
+void UiSystem::DispatchPointers() {
+    Input* input = world.FindSystem<Input>();
+    if (!input) return;
+    const std::vector<std::string> clicks = input->TakeClicks();
+    if (clicks.empty() && !CurrentEventSystem()) return;
+    DispatchPointers(*input);
+    for (const std::string& path : clicks)
+        ClickPath(path);
+}
+
 void UiSystem::DispatchPointers(Input& input) {
     DispatchMouse(input);
     DispatchTouches(input);

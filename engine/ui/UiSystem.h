@@ -1,6 +1,6 @@
 // The UI service: keeps UI Transforms on their rectangles, casts pointer rays through the canvases and
-// dispatches pointer events (see EventSystem for the rules). Input calls DispatchPointers at frame step 1,
-// after the devices have their new state, when the world has an event system.
+// dispatches pointer events (see EventSystem for the rules) at its own step of the frame, once the input
+// devices have their new state, when the world has an event system or a click is queued.
 //
 // Canvases and event systems are listed from their creation calls to their destroy calls, in creation
 // order; the lists skip switched-off and destroyed ones as the world's queries do. The layout at the end
@@ -57,6 +57,8 @@ public:
     static GameObject* FindHandler(GameObject* hit);
 
     // ---- Pointers ----
+    // Frame step 1, after the devices' new state: the pointers of `input` and the clicks queued on it.
+    void DispatchPointers() override;
     void DispatchPointers(Input& input);
     // Down, up and click on the handler of the active object at `path`; a warning when there is none.
     void ClickPath(std::string_view path);

@@ -1,7 +1,7 @@
 #include "game/defences/PowerPickup.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Json.h"
 #include "game/clocks/WorldTimer.h"
 #include "game/defences/PowerManager.h"
 #include "game/shared/JsonFile.h"

@@ -1,7 +1,7 @@
 #include "game/menus/ForcedAspectRatio.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Json.h"
 #include "engine/render/Rendering.h"
 
 namespace game {

@@ -2,9 +2,9 @@
 // file apart, one atomic write, and keeping an unusable file out of the way of the next write.
 #pragma once
 
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/Json.h"
 
 #include <optional>
 #include <string>

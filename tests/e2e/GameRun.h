@@ -5,11 +5,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SaveWriter.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "game/clocks/WorldTimer.h"
@@ -54,7 +54,7 @@ protected:
         game::WorldTimer::ResetSceneCarryOver();
         engine::WorldOptions options;
         options.dataFolder = data;
-        world = std::make_unique<engine::World>(options);
+        world = std::make_unique<engine::Runtime>(options);
         script = engine::InputScript{};
     }
     // Ends the program as the headless player does (the preference store is written on the way out).
@@ -119,7 +119,7 @@ protected:
 
     std::filesystem::path data;
     engine::LogCapture log;
-    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::Runtime> world;
     engine::InputScript script;
 };
 

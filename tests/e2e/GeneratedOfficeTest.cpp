@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneWriter.h"
 #include "game/enemies/Kill.h"
 #include "game/enemies/NPCWander.h"
@@ -14,7 +15,7 @@ namespace e2e {
 namespace {
 
 std::string GeneratedOffice() {
-    engine::World editor;
+    engine::Runtime editor;
     EXPECT_TRUE(editor.Scenes().LoadNow("Generator"));
     auto* generator = editor.FindObjectOfType<game::OfficeGenerator>(true);
     if (!generator) return {};

@@ -2,10 +2,10 @@
 // names in those files meet a valid file outside (which must never load) and a snapshot of everything
 // outside the data folder (which must never change).
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 #include "game/clocks/WorldTimer.h"
@@ -103,7 +103,7 @@ TEST(Paths, NamesInSceneFilesReachNoTemplateAssetOrSceneOutsideTheScenesFolder) 
     Sandbox box;
     const std::set<std::string> before = box.OutsideData();
     engine::LogCapture log;
-    engine::World world(box.Options());
+    engine::Runtime world(box.Options());
     for (const std::string& name : HostileNames(box)) {
         SCOPED_TRACE(name);
         const std::string quoted = engine::json::Dump(engine::json::Json(name), false);
@@ -137,7 +137,7 @@ TEST(Paths, ASceneNameInSceneDataLoadsOnlyAShippedScene) {
     Sandbox box;
     engine::LogCapture log;
     game::WorldTimer::ResetSceneCarryOver();
-    engine::World world(box.Options());
+    engine::Runtime world(box.Options());
     for (const std::string& name : HostileNames(box)) {
         SCOPED_TRACE(name);
         auto& clock = world.CreateObject("Clock").AddComponent<game::WorldTimer>();
@@ -175,7 +175,7 @@ TEST(Paths, NamesInSaveFilesWriteNothingOutsideTheDataFolder) {
     {
         engine::LogCapture log;
         game::WorldTimer::ResetSceneCarryOver();
-        engine::World world(box.Options());
+        engine::Runtime world(box.Options());
         engine::GameObject& stores = world.CreateObject("Stores");
         auto& toggles = stores.AddComponent<game::TogglesManager>();
         auto& unlocks = stores.AddComponent<game::PermanentUnlocks>();
@@ -207,7 +207,7 @@ TEST(Paths, InputScriptTextOpensNoFile) {
     Sandbox box;
     const std::set<std::string> before = box.OutsideData();
     engine::LogCapture log;
-    engine::World world(box.Options());
+    engine::Runtime world(box.Options());
     for (const std::string& name : HostileNames(box)) {
         SCOPED_TRACE(name);
         const std::string quoted = engine::json::Dump(engine::json::Json(name), false);

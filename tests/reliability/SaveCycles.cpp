@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
-#include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SaveWriter.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Slider.h"
 #include "game/clocks/WorldTimer.h"
 #include "game/menus/SettingsMenu.h"
@@ -222,7 +222,7 @@ ReadBack ReadSavedFile(const std::filesystem::path& folder, std::string_view fil
 int RunSaveCycles(const std::filesystem::path& folder, Versions start, int reportFd, long cycles) {
     engine::WorldOptions options;
     options.dataFolder = folder;
-    engine::World world(options);
+    engine::Runtime world(options);
     game::WorldTimer::ResetSceneCarryOver();
 
     // The settings panel saves from its controls' listeners, which its first frame sets up.

@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "game/clocks/GrellTimer.h"
 #include "game/clocks/WorldTimer.h"
@@ -108,7 +108,7 @@ private:
         Shutdown();
         engine::WorldOptions worldOptions;
         worldOptions.dataFolder = options.dataFolder;
-        world = std::make_unique<engine::World>(worldOptions);
+        world = std::make_unique<engine::Runtime>(worldOptions);
         input.Forget();
         ++report.launches;
         nightsThisLaunch = 0;
@@ -262,7 +262,7 @@ private:
 
     const SoakOptions& options;
     RandomInput input;
-    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::Runtime> world;
     SoakReport report;
     int sink = 0;
     int nightsThisLaunch = 0;

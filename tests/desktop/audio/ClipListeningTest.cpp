@@ -4,7 +4,7 @@
 #include "SoundMeasures.h"
 
 #include "desktop/audio/SoundFile.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ const std::map<std::string, Expected> Clips = {
 };
 
 TEST(ClipListening, EveryClipIsCleanAndReadsAsWhatItIs) {
-    engine::World world;
+    engine::Runtime world;
     const auto folder = world.ScenesRoot() / "assets" / "sounds";
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

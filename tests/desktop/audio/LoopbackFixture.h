@@ -6,8 +6,8 @@
 #include "desktop/audio/OpenAlMixer.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ inline std::vector<std::int16_t> Tone(float seconds, float frequency, float on, 
 class LoopbackTest : public ::testing::Test {
 public:
     ScratchScenes scenes;
-    engine::World world{Options(scenes.root)};
+    engine::Runtime world{Options(scenes.root)};
     desktop::OpenAlMixer* mixer = nullptr;
 
     LoopbackTest() {

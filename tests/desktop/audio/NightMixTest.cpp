@@ -7,6 +7,7 @@
 #include "app/PlayMode.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputScript.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "game/clocks/WorldTimer.h"
 
@@ -41,7 +42,7 @@ Recording Record(const std::string& scene, const std::string& script, double sec
     options.dataFolder = data;
     Recording recording;
     {
-        engine::World world(options);
+        engine::Runtime world(options);
         std::string error;
         auto loopback = desktop::OpenAlMixer::OpenLoopback(error);
         EXPECT_TRUE(loopback) << error;

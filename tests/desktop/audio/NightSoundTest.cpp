@@ -2,6 +2,7 @@
 #include "LoopbackFixture.h"
 
 #include "engine/input/InputScript.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ std::vector<std::int16_t> Record(engine::World& world, const char* scene, const 
 }
 
 TEST(NightSound, TheBasementNightOpensWithThePhoneRinging) {
-    engine::World world;
+    engine::Runtime world;
     const auto samples = Record(world, "Basement", "[]", 1.7);
     // The bell phone's two tones stand far above their neighbours while it rings.
     const double ring = EnergyAt(samples, 440, 0.2, 1.6) + EnergyAt(samples, 480, 0.2, 1.6);
@@ -55,7 +56,7 @@ TEST(NightSound, TheBasementNightOpensWithThePhoneRinging) {
 
 // The game's own player walking an empty floor: no enemy to end the walk, no wall to stop it.
 TEST(NightSound, ThePlayersWalkSoundsEachFootstepAtItsPace) {
-    engine::World world;
+    engine::Runtime world;
     world.Scenes().RegisterSceneText("Walk", R"({"objects": [
         {"name": "Floor", "position": [0, -0.5, 0], "components": [{"component": "BoxCollider", "size": [200, 1, 200]}]},
         {"name": "Player", "template": "Player", "position": [0, 0.1, 0]}]})");

@@ -3,6 +3,7 @@
 #include "desktop/audio/SoundFile.h"
 #include "engine/audio/OggHeader.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +162,7 @@ TEST(SoundFile, BytesInMemoryReadLikeTheFile) {
 // Every clip asset the game ships has a sound file, and every one of them wraps round without a click:
 // loops because they are made to, one-shots because they start and end in silence.
 TEST(ShippedSounds, EveryClipHasASoundThatWrapsWithoutAClick) {
-    engine::World world;
+    engine::Runtime world;
     int clips = 0;
     for (const auto& entry : std::filesystem::directory_iterator(world.ScenesRoot() / "assets")) {
         if (entry.path().extension() != ".json") continue;
@@ -194,7 +195,7 @@ TEST(ShippedSounds, EveryClipHasASoundThatWrapsWithoutAClick) {
 // The container's length and format are the full decoder's for every shipped Ogg file, and a file whose
 // first or last page does not check out is left to the decoder.
 TEST(ShippedSounds, EveryOggFileReadsFromItsContainerAsTheDecoderReadsIt) {
-    engine::World world;
+    engine::Runtime world;
     int files = 0;
     std::string damagedBytes;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(world.ScenesRoot() / "assets")) {

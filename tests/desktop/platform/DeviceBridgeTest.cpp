@@ -3,12 +3,12 @@
 #include "desktop/platform/InputFeed.h"
 #include "desktop/platform/SdlEvents.h"
 #include "desktop/platform/VirtualPad.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputAction.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Json.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST_F(DeviceBridgeTest, AResizeIsAScreenActionAndClosingTheWindowEndsThePlay) {
 
 // The actions reach the engine's devices at the next frame's input step, as a script's events do.
 TEST_F(DeviceBridgeTest, FedActionsDriveTheEngineDevicesAtTheNextFrame) {
-    engine::World world;
+    engine::Runtime world;
     desktop::InputFeed feed(false);
     engine::Input& input = world.GetSystem<engine::Input>();
     bridge.Handle(Key(SDL_SCANCODE_E, true));
@@ -120,7 +120,7 @@ TEST_F(DeviceBridgeTest, FedActionsDriveTheEngineDevicesAtTheNextFrame) {
 }
 
 TEST_F(DeviceBridgeTest, ARecordingIsAnInputScriptOfTheFramesTimes) {
-    engine::World world;
+    engine::Runtime world;
     desktop::InputFeed feed(true);
     bridge.Handle(Key(SDL_SCANCODE_A, true));
     feed.Feed(world, bridge.TakeEvents());
@@ -141,7 +141,7 @@ TEST_F(DeviceBridgeTest, ARecordingIsAnInputScriptOfTheFramesTimes) {
 
 // A recording must replay: an event the script reader would refuse is neither played nor kept.
 TEST_F(DeviceBridgeTest, AFedEventAScriptCannotHoldIsLoggedAndDropped) {
-    engine::World world;
+    engine::Runtime world;
     desktop::InputFeed feed(true);
     engine::LogCapture log;
     feed.Feed(world, {engine::KeyEvent{engine::Key::E, true}, engine::ScreenEvent{20000, 720}});
@@ -195,7 +195,7 @@ TEST_F(DeviceBridgeTest, TheFirstPadPluggedInIsTheEnginesAndTheNextTakesOverWhen
 }
 
 TEST_F(DeviceBridgeTest, RumbleDrivesTheCurrentPadsMotorsAndStopsWithThem) {
-    engine::World world;
+    engine::Runtime world;
     desktop::InputFeed feed(false);
     engine::Input& input = world.GetSystem<engine::Input>();
     desktop_test::VirtualPad pad;
@@ -222,7 +222,7 @@ TEST_F(DeviceBridgeTest, RumbleDrivesTheCurrentPadsMotorsAndStopsWithThem) {
 TEST_F(DeviceBridgeTest, TheCursorFollowsTheGamesLockAndVisibility) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    engine::World world;
+    engine::Runtime world;
     engine::Input& input = world.GetSystem<engine::Input>();
     engine::Application app;
     app.cursorLock = engine::CursorLockMode::Locked;

@@ -1,13 +1,13 @@
 #include "desktop/render/FrameBuilder.h"
 #include "desktop/render/Meshes.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Rendering.h"
 #include "engine/render/Volume.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -29,7 +29,7 @@ namespace {
 
 // No GL at all: the walk from the engine's state into a frame description.
 struct FrameBuilderTest : ::testing::Test {
-    World world;
+    Runtime world;
 
     // The game's components make the rendering service; the frame only reads it.
     FrameBuilderTest() { world.GetSystem<Rendering>(); }
@@ -132,7 +132,7 @@ TEST_F(FrameBuilderTest, VolumesBlendTheirOverridesByWeightInPriorityOrderWithou
 }
 
 TEST(FrameBuilder, AWorldWithoutTheRenderingServiceDrawsItsDefaultsAndStaysWithoutIt) {
-    World world;
+    Runtime world;
     world.Scenes().RegisterSceneText(
         "Foggy",
         R"({"settings": {"fog": true, "fogDensity": 0.04, "ambientLight": [1, 0, 0]}, "objects": []})");
@@ -312,7 +312,7 @@ TEST_F(FrameBuilderTest, AWorldCanvasIsDrawnOnlyWhereTheUiRayCanHitItFromTheCame
     };
     for (const Case c : {Case{0, true}, {60, true}, {-60, true}, {100, false}, {180, false}, {-120, false}}) {
         SCOPED_TRACE(c.yaw);
-        World here;
+        Runtime here;
         here.Scenes().RegisterSceneText("Frame", R"({"objects": [
             {"name": "Camera", "tag": "MainCamera", "components": [{"component": "Camera"}]},
             {"name": "Panel", "position": [0, 0, 4], "rotation": [0, )" +

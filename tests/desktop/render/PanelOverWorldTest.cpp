@@ -4,6 +4,7 @@
 #include "RenderFixture.h"
 
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
 
@@ -31,7 +32,7 @@ protected:
         ASSERT_TRUE(gl) << error;
         renderer = desktop::render::SceneRenderer::Create(error);
         ASSERT_TRUE(renderer) << error;
-        world = std::make_unique<engine::World>();
+        world = std::make_unique<engine::Runtime>();
         const engine::LoadStatus loaded = world->Scenes().LoadNow("Office");
         ASSERT_TRUE(loaded) << loaded.message;
         Devices().QueueScreenSize(ScreenWidth, ScreenHeight);
@@ -78,7 +79,7 @@ protected:
 
     std::unique_ptr<desktop::GlContext> gl;
     std::unique_ptr<desktop::render::SceneRenderer> renderer;
-    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::Runtime> world;
 };
 
 int RedPixels(const desktop::render::PixelImage& image, const PixelBox& box) {

@@ -1,7 +1,7 @@
 #include "RenderFixture.h"
 
 #include "app/Screenshot.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 #include <png.h>
@@ -49,7 +49,7 @@ TEST_F(RenderTest, AMissingFontIsAnErrorNamingTheFile) {
 }
 
 TEST(RenderScene, AnUnknownMeshNameFailsTheLoadNamingTheSceneObjectAndField) {
-    engine::World world;
+    engine::Runtime world;
     world.Scenes().RegisterSceneText(
         "Teapots",
         R"({"objects": [{"name": "Pot", "components": [{"component": "MeshRenderer", "mesh": "Teapot"}]}]})");

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/render/Rendering.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 
@@ -71,7 +72,7 @@ void RenderTest::SetUp() {
     ASSERT_TRUE(gl) << error;
     renderer = desktop::render::SceneRenderer::Create(error);
     ASSERT_TRUE(renderer) << error;
-    world = std::make_unique<engine::World>();
+    world = std::make_unique<engine::Runtime>();
     world->App().screenWidth = Width;
     world->App().screenHeight = Height;
     // The effects that change every pixel are switched on only by the tests about them.

@@ -4,7 +4,7 @@
 
 #include "desktop/GlContext.h"
 #include "desktop/render/SceneRenderer.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ protected:
     // Draws the world as it stands, without a step.
     desktop::render::PixelImage Draw();
 
-    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::Runtime> world;
     std::unique_ptr<desktop::GlContext> gl;
     std::unique_ptr<desktop::render::SceneRenderer> renderer;
 };

@@ -1,8 +1,8 @@
 #include "desktop/render/FrameBuilder.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -85,7 +85,7 @@ protected:
         return drawn;
     }
 
-    engine::World world;
+    engine::Runtime world;
 };
 
 TEST_F(TouchFrameTest, TheOfficeWithNoTouchscreenDrawsNoTouchControlAndAFingerBringsThemBack) {

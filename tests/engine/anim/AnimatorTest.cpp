@@ -1,6 +1,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "support/Probe.h"
 
@@ -11,7 +11,7 @@ using namespace engine;
 namespace {
 
 struct AnimatorTest : ::testing::Test {
-    World world;
+    Runtime world;
 
     Animator& Declared() {
         world.Scenes().RegisterSceneText("Rig", R"({"objects": [{"name": "Door", "components": [

@@ -1,7 +1,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 
@@ -14,7 +14,7 @@ namespace {
 constexpr float Frame = 1.0f / 64.0f; // exact in binary, so clip ends land on known frames
 
 struct AudioSourceTest : ::testing::Test {
-    World world;
+    Runtime world;
     AudioClip& second = Clip("Second", 1.0f);
     AudioClip& blip = Clip("Blip", 0.25f);
 

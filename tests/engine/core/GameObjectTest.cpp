@@ -1,4 +1,4 @@
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ std::vector<std::string> Labels(const std::vector<Probe*>& probes) {
 }
 
 TEST(GameObjectQueries, ComponentsInChildrenIntoAReusedBufferGivesTheReturnedListInItsOrder) {
-    engine::World world;
+    engine::Runtime world;
     // Root (r1 r2) / A (a) / A1 (a1), then B, switched off (b), then C (c); a destroyed probe on Root.
     engine::GameObject& root = world.CreateObject("Root");
     engine::GameObject& a = world.CreateObject("A", &root.GetTransform());

@@ -1,10 +1,11 @@
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
 
+using engine::Runtime;
 using engine::World;
 using testing_support::Journal;
 using testing_support::Probe;
@@ -21,7 +22,7 @@ Lines Take() {
 
 struct LifecycleTest : ::testing::Test {
     void SetUp() override { Journal().clear(); }
-    World world;
+    Runtime world;
 };
 
 } // namespace

@@ -1,8 +1,9 @@
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
 using engine::Routine;
+using engine::Runtime;
 using engine::World;
 
 namespace {
@@ -12,7 +13,7 @@ class Owner : public engine::Behaviour {};
 const bool registered = engine::RegisterComponent<Owner>("RoutineTestOwner");
 
 struct RoutineTest : ::testing::Test {
-    World world;
+    Runtime world;
     engine::GameObject& object = world.CreateObject("Owner");
     Owner& owner = object.AddComponent<Owner>();
     std::vector<std::string> log;
@@ -165,6 +166,19 @@ TEST_F(RoutineTest, RepeatingCallsFireAfterDelayThenEveryPeriodAndRefuseZeroInte
     world.Destroy(object);
     world.StepFrames(8, 0.125f);
     EXPECT_EQ(frames.size(), 4u);
+}
+
+// Destroyed between frames, the owner is torn down only at the end of the next one, after the timed calls.
+TEST_F(RoutineTest, ARepeatingCallEndsTheMomentItsOwnerIsDestroyed) {
+    int calls = 0;
+    owner.InvokeRepeating(
+        "Tick", [&] { ++calls; }, 0.125f, 0.125f);
+    world.StepFrames(2, 0.125f);
+    ASSERT_EQ(calls, 2);
+    world.Destroy(object);
+    EXPECT_FALSE(owner.IsInvoking());
+    world.StepFrames(2, 0.125f);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST_F(RoutineTest, ParentStoppedByAChildThatFinishesAtOnceGoesNoFurther) {

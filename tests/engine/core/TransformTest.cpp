@@ -1,4 +1,4 @@
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ void ExpectNear(Vec3 a, Vec3 b) {
 } // namespace
 
 TEST(Transform, ChildFollowsParentPoseAndReparentingKeepsOrDropsTheWorldPose) {
-    engine::World world;
+    engine::Runtime world;
     engine::Transform& parent = world.CreateObject("Parent").GetTransform();
     engine::Transform& child = world.CreateObject("Child", &parent).GetTransform();
     parent.SetPosition({10, 0, 0});
@@ -36,7 +36,7 @@ TEST(Transform, ChildFollowsParentPoseAndReparentingKeepsOrDropsTheWorldPose) {
 }
 
 TEST(Transform, SwitchedOffParentHidesChildrenFromQueriesUnlessAsked) {
-    engine::World world;
+    engine::Runtime world;
     engine::GameObject& parent = world.CreateObject("Parent");
     engine::GameObject& child = world.CreateObject("Child", &parent.GetTransform());
     child.AddComponent<testing_support::Probe>();

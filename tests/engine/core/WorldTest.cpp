@@ -1,4 +1,4 @@
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST(WorldSystems, AServiceCreatedDuringAWalkJoinsFromTheNextWalkAndTheWalkGoesO
         r.creatingHook = c.creatingHook;
         record = &r;
         {
-            engine::World world;
+            engine::Runtime world;
             world.GetSystem<First>();
             world.GetSystem<Second>();
             const float oneFixedStep = world.Time().fixedDeltaTime;

@@ -1,6 +1,6 @@
 #include "engine/input/InputAction.h"
 
-#include "engine/platform/Json.h"
+#include "engine/core/Json.h"
 
 #include <gtest/gtest.h>
 

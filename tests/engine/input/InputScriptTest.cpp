@@ -1,10 +1,10 @@
 #include "engine/input/InputScript.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -26,7 +26,7 @@ constexpr float Step = 1.0f / 64.0f;
 
 // The frame script of a run: one line per frame that had anything to report.
 std::string Trace(const char* text, int frames) {
-    engine::World world;
+    engine::Runtime world;
     InputScript script;
     EXPECT_TRUE(script.LoadText(text));
     Input& input = world.GetSystem<Input>();
@@ -83,7 +83,7 @@ TEST(InputScript, EventsReachTheDevicesInTheFrameTheirTimeComes) {
 TEST(InputScript, ReplayingGivesTheSameFrames) {
     EXPECT_EQ(Trace(Demo, 20), Trace(Demo, 20));
 
-    engine::World world;
+    engine::Runtime world;
     InputScript script;
     ASSERT_TRUE(script.LoadText(R"([{"t": 0, "tap": "E"}])"));
     int downs = 0;
@@ -146,7 +146,7 @@ TEST(InputScript, BadFilesFailWithAMessageNamingTheEvent) {
 }
 
 TEST(InputScript, LoadsFromAFileAndNamesAFileItCannotRead) {
-    engine::World world;
+    engine::Runtime world;
     const auto path = world.Data().Root() / "script.json";
     std::ofstream(path) << Demo;
     InputScript script;
@@ -158,7 +158,7 @@ TEST(InputScript, LoadsFromAFileAndNamesAFileItCannotRead) {
 }
 
 TEST(InputScript, ClickPressesTheControlAtAnObjectPath) {
-    engine::World world;
+    engine::Runtime world;
     engine::GameObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
     engine::GameObject& play = world.CreateObject("Play", &canvas.GetTransform());
@@ -176,7 +176,7 @@ TEST(InputScript, ClickPressesTheControlAtAnObjectPath) {
 }
 
 TEST(InputScript, ScreenSizeChangesAtTheFramesInputStep) {
-    engine::World world;
+    engine::Runtime world;
     InputScript script;
     ASSERT_TRUE(script.LoadText(R"([{"t": 0, "screen": [1280, 720]}])"));
     script.Apply(world);

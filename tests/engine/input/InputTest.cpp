@@ -1,8 +1,8 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using engine::Vec2;
 namespace {
 
 struct InputTest : ::testing::Test {
-    engine::World world;
+    engine::Runtime world;
     Input& input = world.GetSystem<Input>();
     void Frame() { world.Step(1.0f / 60.0f); }
 };

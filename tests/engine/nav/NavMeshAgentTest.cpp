@@ -1,4 +1,5 @@
 #include "engine/nav/NavTestWorld.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -306,7 +307,7 @@ TEST_F(AgentTest, AnAgentSwitchedOnAwayFromTheMeshStaysUnplaced) {
 }
 
 TEST_F(AgentTest, AgentsMadeBeforeTheBakeArePlacedByIt) {
-    engine::World fresh;
+    engine::Runtime fresh;
     auto& mesh = fresh.GetSystem<engine::NavMesh>();
     nav_test::AddBox(fresh, "Floor", {0, -0.1f, 0}, {10, 0.2f, 10});
     engine::GameObject& walker = fresh.CreateObject("Walker");

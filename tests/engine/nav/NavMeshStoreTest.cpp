@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshObstacle.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
 
@@ -33,7 +34,7 @@ constexpr const char* RoomScene = R"({"objects": [
 
 // A world holding one scene, its mesh baked afresh or taken from stored bytes.
 struct SceneWorld {
-    engine::World world;
+    engine::Runtime world;
     engine::NavMesh& nav = world.GetSystem<engine::NavMesh>();
 
     explicit SceneWorld(engine::WorldOptions options = {}) : world(std::move(options)) {}
@@ -253,7 +254,7 @@ TEST(StoredNavMesh, ASceneLoadUsesAMatchingFileAndBakesWithAWarningNamingTheScen
 }
 
 TEST(StoredNavMesh, EveryShippedSceneWithSomethingWalkableHasItsBakedMeshInStep) {
-    engine::World probe;
+    engine::Runtime probe;
     for (const std::string& scene : probe.GetProject().scenes) {
         SceneWorld world;
         world.Load(scene);

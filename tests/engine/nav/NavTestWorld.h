@@ -4,11 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSource.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ inline float PathLength(const std::vector<Vec3>& corners) {
 }
 
 struct NavWorld : ::testing::Test {
-    engine::World world;
+    engine::Runtime world;
     engine::NavMesh& nav = world.GetSystem<engine::NavMesh>();
 
     void BuildRoom() {

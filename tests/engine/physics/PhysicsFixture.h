@@ -3,11 +3,11 @@
 #pragma once
 
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ struct PhysicsWorld : ::testing::Test {
     }
     void FixedStep() { world.Step(world.Time().fixedDeltaTime); }
 
-    engine::World world;
+    engine::Runtime world;
     engine::Physics& physics = world.GetSystem<engine::Physics>();
 };
 

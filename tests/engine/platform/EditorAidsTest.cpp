@@ -1,7 +1,7 @@
 #include "engine/platform/EditorAids.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ const bool assetRegistered = engine::RegisterAsset<Definition>("EditorAidsTestDe
 } // namespace
 
 TEST(EditorAids, RunsNamedEditorCommandsOnly) {
-    engine::World world;
+    engine::Runtime world;
     engine::LogCapture log;
     Tool& tool = world.CreateObject("Tool").AddComponent<Tool>();
     EXPECT_TRUE(engine::RunEditorCommand(tool, "Build"));
@@ -43,7 +43,7 @@ TEST(EditorAids, RunsNamedEditorCommandsOnly) {
 }
 
 TEST(EditorAids, AssetMenuWritesANewAssetWithDefaultValues) {
-    engine::World world;
+    engine::Runtime world;
     const auto folder = world.Data().Root() / "assets";
     ASSERT_TRUE(engine::CreateAssetFromMenu(world, "Test/Definition", "Fresh", folder));
     auto text = engine::DataFolder(folder).Read("Fresh.json");

@@ -1,7 +1,7 @@
 #include "engine/platform/SaveWriter.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +172,7 @@ TEST_F(SaveWriterTest, TheLastSaveIsOnDiskWhenASceneChangeOrTheWorldsEndReturns)
     options.dataFolder = root;
     options.loadProject = false;
     {
-        engine::World world(options);
+        engine::Runtime world(options);
         world.Scenes().RegisterSceneText("Next", R"({"objects": []})");
         ASSERT_TRUE(world.Saves().Write("save.json", "before the load"));
         ASSERT_TRUE(world.Scenes().LoadNow("Next"));
@@ -190,7 +190,7 @@ TEST_F(SaveWriterTest, TheWorldLogsAFailedSaveAtTheEndOfAFrame) {
     options.dataFolder = root;
     options.loadProject = false;
     engine::LogCapture log;
-    engine::World world(options);
+    engine::Runtime world(options);
     fs::create_directories(root / "save.json");
     ASSERT_TRUE(world.Saves().Write("save.json", "x", [](const IoResult& failed) {
         engine::Log::Error("Save failed: " + failed.error);

@@ -1,6 +1,6 @@
 #include "engine/render/Camera.h"
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ using namespace engine;
 namespace {
 
 struct CameraTest : ::testing::Test {
-    World world;
+    Runtime world;
 
     Camera& MakeCamera(const std::string& name, const std::string& tag = Camera::MainCameraTag) {
         GameObject& object = world.CreateObject(name);

@@ -1,6 +1,6 @@
 #include "engine/render/Renderer.h"
-#include "engine/core/World.h"
 #include "engine/render/Light.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 
@@ -11,7 +11,7 @@ using namespace engine;
 namespace {
 
 struct RendererTest : ::testing::Test {
-    World world;
+    Runtime world;
 
     void SetUp() override {
         std::string error;

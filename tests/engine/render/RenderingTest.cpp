@@ -1,8 +1,8 @@
 #include "engine/render/Rendering.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Material.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 
@@ -13,7 +13,7 @@ using namespace engine;
 namespace {
 
 struct RenderingTest : ::testing::Test {
-    World world;
+    Runtime world;
 
     void Load(const std::string& name, const std::string& settings) {
         world.Scenes().RegisterSceneText(name, R"({"settings": )" + settings + R"(, "objects": []})");

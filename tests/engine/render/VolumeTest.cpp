@@ -1,5 +1,5 @@
 #include "engine/render/Volume.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 
@@ -10,7 +10,7 @@ using namespace engine;
 namespace {
 
 struct VolumeTest : ::testing::Test {
-    World world;
+    Runtime world;
 
     void SetUp() override {
         std::string error;

@@ -1,5 +1,5 @@
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneWriter.h"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using engine::Runtime;
 using engine::World;
 using testing_support::Journal;
 using testing_support::Probe;
@@ -22,7 +23,7 @@ constexpr const char* Linked = R"({"objects": [
 
 struct SceneLoadTest : ::testing::Test {
     void SetUp() override { Journal().clear(); }
-    World world;
+    Runtime world;
     engine::LogCapture log;
 };
 
@@ -209,7 +210,7 @@ TEST_F(SceneLoadTest, WrittenSceneReadsBackTheSame) {
     world.Scenes().RegisterSceneText("Linked", Linked);
     ASSERT_TRUE(world.Scenes().LoadNow("Linked"));
     const std::string text = engine::SceneToText(world);
-    World other;
+    Runtime other;
     other.Scenes().RegisterSceneText("Copy", text);
     ASSERT_TRUE(other.Scenes().LoadNow("Copy"));
     EXPECT_EQ(engine::SceneToText(other), text);

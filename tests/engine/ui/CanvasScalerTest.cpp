@@ -1,7 +1,7 @@
 #include "engine/ui/CanvasScaler.h"
 
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -58,7 +58,7 @@ namespace {
 
 // A scaled screen canvas with a button-sized image in its top-right corner, 20 units in from both edges.
 struct ScaledCanvas : ::testing::Test {
-    engine::World world;
+    engine::Runtime world;
     engine::GameObject& canvasObject = world.CreateObject("Canvas");
     Canvas& canvas = canvasObject.AddComponent<Canvas>();
     CanvasScaler& scaler = canvasObject.AddComponent<CanvasScaler>();

@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -30,7 +30,7 @@ using engine::Vec2;
 namespace {
 
 struct ControlsTest : ::testing::Test {
-    engine::World world;
+    engine::Runtime world;
     engine::GameObject& canvas = [this]() -> engine::GameObject& {
         engine::GameObject& c = world.CreateObject("Canvas");
         c.AddComponent<engine::Canvas>();

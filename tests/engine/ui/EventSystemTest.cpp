@@ -1,8 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/Reflection.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -51,7 +51,7 @@ public:
 const bool lensProbeRegistered = engine::RegisterComponent<LensProbe>("LensProbe");
 
 struct EventSystemTest : ::testing::Test {
-    engine::World world;
+    engine::Runtime world;
     Input& input = world.GetSystem<Input>();
     EventSystemTest() { world.CreateObject("EventSystem").AddComponent<engine::EventSystem>(); }
 

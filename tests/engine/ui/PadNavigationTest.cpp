@@ -1,7 +1,7 @@
 #include "engine/ui/PadNavigation.h"
 
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -43,7 +43,7 @@ namespace {
 
 // A paused panel of three controls stacked on a 1920 x 1080 screen: a slider, a toggle, a button.
 struct PadPanel : ::testing::Test {
-    engine::World world;
+    engine::Runtime world;
     engine::Input& input = world.GetSystem<engine::Input>();
     engine::GameObject& canvas = [this]() -> engine::GameObject& {
         engine::GameObject& c = world.CreateObject("Canvas");

@@ -1,7 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 
@@ -17,7 +17,7 @@ using engine::Vec3;
 namespace {
 
 struct RectTransformTest : ::testing::Test {
-    engine::World world;
+    engine::Runtime world;
     engine::GameObject& canvasObject = world.CreateObject("Canvas");
     Canvas& canvas = canvasObject.AddComponent<Canvas>();
 
@@ -154,7 +154,7 @@ namespace {
 
 // A canvas, a panel, a plain holder object and a label in it, laid out once.
 struct LaidOutTree {
-    engine::World world;
+    engine::Runtime world;
     Canvas& canvas = world.CreateObject("Canvas").AddComponent<Canvas>();
     RectTransform& panel = Add("Panel", canvas.GetTransform());
     engine::GameObject& holder = world.CreateObject("Holder", &panel.GetTransform());

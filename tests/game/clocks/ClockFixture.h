@@ -4,10 +4,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SaveWriter.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Text.h"
 #include "game/clocks/WorldTimer.h"
 
@@ -107,7 +107,7 @@ protected:
         return record;
     }
 
-    engine::World world;
+    engine::Runtime world;
     engine::LogCapture log;
 };
 

@@ -6,8 +6,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/ui/Text.h"
 #include "game/defences/DoorController.h"
@@ -83,7 +83,7 @@ protected:
     }
     std::size_t PlayCount() const { return audio.Plays().size(); }
 
-    engine::World world;
+    engine::Runtime world;
     engine::LogCapture log;
     engine::Audio& audio = world.GetSystem<engine::Audio>();
     engine::AudioClip& closeClip = Clip("Close");

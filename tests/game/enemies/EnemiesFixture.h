@@ -7,7 +7,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
@@ -15,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
@@ -140,7 +140,7 @@ protected:
         return component.GetTransform().GetPosition();
     }
 
-    engine::World world;
+    engine::Runtime world;
     engine::LogCapture log;
     engine::Audio& audio = world.GetSystem<engine::Audio>();
 };

@@ -7,11 +7,11 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
@@ -116,7 +116,7 @@ protected:
     }
 
     engine::LogCapture log;
-    engine::World world;
+    engine::Runtime world;
     engine::NavMesh& nav = world.GetSystem<engine::NavMesh>();
     engine::Audio& audio = world.GetSystem<engine::Audio>();
 };

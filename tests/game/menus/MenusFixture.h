@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "game/clocks/WorldTimer.h"
@@ -48,7 +48,7 @@ protected:
     const std::string& ActiveScene() { return world.Scenes().GetActiveSceneName(); }
 
     engine::LogCapture log;
-    engine::World world;
+    engine::Runtime world;
 };
 
 } // namespace menus_test

@@ -6,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Rendering.h"
 #include "engine/render/Volume.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -199,7 +200,7 @@ TEST_F(SettingsMenuTest, FirstChangeWritesAllEightKeysInOrderAndANewRunReadsThem
 
     engine::WorldOptions options;
     options.dataFolder = world.Data().Root();
-    engine::World next(options);
+    engine::Runtime next(options);
     Panel again(next);
     again.menu->defaultFOV = 45; // the file wins over the panel's defaults from now on
     next.StepFrames(1, Frame);

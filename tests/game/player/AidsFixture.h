@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ protected:
     }
 
     engine::LogCapture log;
-    engine::World world;
+    engine::Runtime world;
 
 private:
     std::vector<std::pair<const engine::Button*, std::shared_ptr<int>>> clicks;

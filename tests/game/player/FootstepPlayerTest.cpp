@@ -3,6 +3,7 @@
 #include "PlayerFixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
+#include "engine/runtime/Runtime.h"
 
 #include <cmath>
 #include <string>
@@ -140,7 +141,7 @@ TEST_F(FootstepPlayerTest, APauseLeavesTheSmoothedSpeedAsItWasAndStepsResumeAfte
 
 TEST(FootstepPlayerStart, WithoutClipsLogsOnceAndAddsAFlatSilentSource) {
     engine::LogCapture log;
-    engine::World world;
+    engine::Runtime world;
     FootstepPlayer& steps = world.CreateObject("Walker").AddComponent<FootstepPlayer>();
     world.StepFrames(10);
     EXPECT_EQ(log.Count("[Footstep] No clips assigned!"), 1);

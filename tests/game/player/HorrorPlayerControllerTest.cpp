@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 #include "game/progression/PlayerUpgrades.h"
@@ -42,7 +43,7 @@ constexpr float Designer = 0.5f; // the scene's mouseSensitivity, apart from the
 TEST_P(SensitivitySource, IsTheFilesFiniteNumberElseTheRecordDefaultOrTheDesignerValue) {
     const SensitivityCase& c = GetParam();
     engine::LogCapture log;
-    engine::World world;
+    engine::Runtime world;
     if (c.file) {
         ASSERT_TRUE(world.Data().Write("settings.json", *c.file));
     }
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HorrorPlayerControllerRules, SetSensitivityScalesTouchAndGamepadLookAndRefusesNaN) {
     engine::LogCapture log;
-    engine::World world;
+    engine::Runtime world;
     auto& player = world.CreateObject("Player").AddComponent<HorrorPlayerController>();
     EXPECT_NE(player.GetComponent<engine::CharacterController>(), nullptr) << "the mover comes with it";
     player.SetSensitivity(0.15f);
@@ -563,7 +564,7 @@ TEST_F(HorrorPlayerControllerTest, NoFrameTurnsTheViewByNaN) {
 // ---- The upgrade store ----
 
 TEST(HorrorPlayerControllerUpgrades, StoreTotalsReachThePlayerAtCreation) {
-    engine::World world;
+    engine::Runtime world;
     ASSERT_TRUE(
         world.Data().Write(game::PlayerUpgrades::FileName,
                            R"({"purchasedIds":["s","j"],"totalSpeedBonus":1.5,"totalJumpBonus":0.4})"));
@@ -575,7 +576,7 @@ TEST(HorrorPlayerControllerUpgrades, StoreTotalsReachThePlayerAtCreation) {
 }
 
 TEST(HorrorPlayerControllerUpgrades, WithoutAStoreBothBonusesStayZero) {
-    engine::World world;
+    engine::Runtime world;
     ASSERT_TRUE(world.Scenes().LoadNow("PlayerTest"));
     const auto& player = *world.Find("Player")->GetComponent<HorrorPlayerController>();
     EXPECT_EQ(player.upgradeSpeedBonus, 0);

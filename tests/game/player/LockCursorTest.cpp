@@ -1,14 +1,14 @@
 #include "game/player/LockCursor.h"
 
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(LockCursor, ConfinesTheCursorAndShowsItAtStart) {
-    engine::World world;
+    engine::Runtime world;
     world.App().cursorVisible = false;
     world.CreateObject("Cursor").AddComponent<game::LockCursor>();
     world.Step(1.0f / 64);

@@ -1,3 +1,4 @@
+#include "engine/runtime/Runtime.h"
 #include "game/player/MobileHoldButton.h"
 #include "game/player/MobileTapButton.h"
 
@@ -45,7 +46,7 @@ TEST_F(TouchScene, AHoldButtonIsTintedWhileHeldAndReportsBothEdges) {
 }
 
 TEST(MobileTapButton, AButtonWithoutGraphicOrCallbackStillTakesPointers) {
-    engine::World world;
+    engine::Runtime world;
     game::MobileTapButton& tap = world.CreateObject("Bare").AddComponent<game::MobileTapButton>();
     game::MobileHoldButton& hold = world.CreateObject("BareHold").AddComponent<game::MobileHoldButton>();
     const engine::PointerEvent event;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "game/player/HorrorPlayerController.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ protected:
     float Yaw() const;
 
     engine::LogCapture log;
-    engine::World world;
+    engine::Runtime world;
 
 private:
     int doorClicks = 0;

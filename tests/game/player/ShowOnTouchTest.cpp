@@ -2,9 +2,9 @@
 
 #include "PlayerFixture.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -59,7 +59,7 @@ protected:
     void Step(int frames = 1) { world.StepFrames(frames, Frame); }
 
     engine::LogCapture log;
-    engine::World world;
+    engine::Runtime world;
 };
 
 TEST_F(ShowOnTouchTest, OnADesktopTheTouchControlsShowFromTheFirstTouchUntilKeyboardAndMouseTakeOver) {

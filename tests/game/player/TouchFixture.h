@@ -3,9 +3,9 @@
 #pragma once
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -65,7 +65,7 @@ protected:
     void Step(int frames = 1) { world.StepFrames(frames, Frame); }
 
     engine::LogCapture log;
-    engine::World world;
+    engine::Runtime world;
 };
 
 } // namespace player_test

@@ -1,6 +1,7 @@
 #include "ProgressionFixture.h"
 
 #include "engine/platform/DataFolder.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "game/progression/MoneyManager.h"
 #include "game/progression/PermanentUnlocks.h"
@@ -29,7 +30,7 @@ engine::WorldOptions On(const std::filesystem::path& folder) {
 ProgressionTest::ProgressionTest() : folder(FreshFolder()) {
     std::filesystem::remove_all(folder);
     testing_support::Journal().clear();
-    world = std::make_unique<engine::World>(On(folder));
+    world = std::make_unique<engine::Runtime>(On(folder));
 }
 
 ProgressionTest::~ProgressionTest() {
@@ -39,7 +40,7 @@ ProgressionTest::~ProgressionTest() {
 
 engine::World& ProgressionTest::Restart() {
     world.reset();
-    world = std::make_unique<engine::World>(On(folder));
+    world = std::make_unique<engine::Runtime>(On(folder));
     return *world;
 }
 

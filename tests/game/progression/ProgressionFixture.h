@@ -2,9 +2,9 @@
 // helpers for the progression stores, scene text and the data files.
 #pragma once
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/platform/Json.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ protected:
 
     engine::LogCapture log;
     std::filesystem::path folder;
-    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::Runtime> world;
 };
 
 } // namespace progression_test

@@ -1,7 +1,7 @@
 #include "game/progression/UpgradeDefinition.h"
 
-#include "engine/core/World.h"
 #include "engine/platform/EditorAids.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ using game::UpgradeType;
 TEST(UpgradeDefinition, AssetMenuMakesOneWithTheDefaults) {
     const auto entries = engine::AssetMenuEntries();
     EXPECT_NE(std::ranges::find(entries, "Horror/Upgrade"), entries.end());
-    engine::World world;
+    engine::Runtime world;
     const auto folder = world.Data().Root() / "assets";
     ASSERT_TRUE(engine::CreateAssetFromMenu(world, UpgradeDefinition::MenuPath,
                                             UpgradeDefinition::DefaultAssetName, folder));
@@ -27,7 +27,7 @@ TEST(UpgradeDefinition, AssetMenuMakesOneWithTheDefaults) {
 }
 
 TEST(UpgradeDefinition, ShippedAssetsLoadWithTheirTypesByName) {
-    engine::World world;
+    engine::Runtime world;
     std::string error;
     auto* speed = world.Assets().Load<UpgradeDefinition>("UpgradeSpeed1", &error);
     ASSERT_TRUE(speed) << error;

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Project.h"
 #include "engine/scene/SceneManager.h"
 
@@ -17,7 +17,7 @@
 namespace {
 
 std::vector<std::string> SceneFiles() {
-    engine::World world;
+    engine::Runtime world;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(world.ScenesRoot()))
         if (entry.is_regular_file() && entry.path().extension() == ".json" &&
@@ -31,7 +31,7 @@ class AllScenesTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AllScenesTest, LoadsAndPlaysWithoutAnErrorOrAWarning) {
     engine::LogCapture log;
-    engine::World world;
+    engine::Runtime world;
     ASSERT_TRUE(world.Scenes().IsKnownScene(GetParam())) << "add it to the scenes of project.json";
     const engine::LoadStatus loaded = world.Scenes().LoadNow(GetParam());
     ASSERT_TRUE(loaded) << loaded.message;
@@ -50,7 +50,7 @@ TEST(AllScenes, TheGameScenesAreAllThere) {
 // A template's switched-off child (the loading screen's panel) stays off where the template is placed:
 // found by no query, hit by no pointer, its components not created.
 TEST(AllScenes, ATemplatesSwitchedOffChildStaysOffInTheScene) {
-    engine::World world;
+    engine::Runtime world;
     ASSERT_TRUE(world.Scenes().LoadNow("NewMainMenu"));
     world.StepFrames(2);
     const engine::GameObject* screen = world.Find("Loading Screen");

@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -91,7 +91,7 @@ protected:
         return *best;
     }
 
-    engine::World world;
+    engine::Runtime world;
     std::vector<Place> places;
 };
 

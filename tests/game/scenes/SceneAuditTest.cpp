@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/Project.h"
@@ -264,7 +264,7 @@ struct Audit {
 const Audit& TheAudit() {
     static const Audit audit = [] {
         Audit a;
-        engine::World probe;
+        engine::Runtime probe;
         const std::string start = probe.GetProject().startScene;
         std::vector<std::string> queue{start};
         std::set<std::string> queued{start};
@@ -272,7 +272,7 @@ const Audit& TheAudit() {
             const std::string scene = queue[i];
             a.order.push_back(scene);
             engine::LogCapture log;
-            engine::World world;
+            engine::Runtime world;
             if (!world.Scenes().IsKnownScene(scene)) {
                 a.failedLoads[scene] = "not in the scenes of project.json";
                 continue;
@@ -389,7 +389,7 @@ TEST(SceneAudit, EveryListenerReachesAnOperationOfItsTarget) {
 }
 
 TEST(SceneAudit, EveryComponentOfTheGameStandsInAReachedScene) {
-    engine::World world;
+    engine::Runtime world;
     const std::filesystem::path scenesRoot = world.ScenesRoot();
     std::set<std::string> placed;
     std::set<std::string> seenTemplates;

@@ -3,10 +3,10 @@
 // at its own centre, and every drawn element of a screen canvas lies inside the window.
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -159,7 +159,7 @@ protected:
         for (const WindowSize size : Sizes)
             for (const bool touch : {false, true}) {
                 engine::LogCapture log;
-                engine::World world;
+                engine::Runtime world;
                 world.App().screenWidth = size.width;
                 world.App().screenHeight = size.height;
                 world.App().isMobilePlatform = touch;
@@ -303,7 +303,7 @@ TEST_P(ScreenLayoutAudit, OnlyControlsAndPanelBackdropsTakeThePointer) {
 // Text keeps to a readable size in the smallest window: the canvas's scale times the label's size.
 TEST_P(ScreenLayoutAudit, EveryDrawnTextIsReadableInTheSmallestWindow) {
     constexpr float smallestReadable = 12; // pixels
-    engine::World world;
+    engine::Runtime world;
     world.App().screenWidth = 960;
     world.App().screenHeight = 540;
     const engine::LoadStatus loaded = world.Scenes().LoadNow(GetParam());

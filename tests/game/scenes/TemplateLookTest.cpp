@@ -1,9 +1,9 @@
 // The templates' look: every template loads, each enemy is a figure of several parts with glowing eyes,
 // and the components that hide an enemy hide its whole figure.
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/Project.h"
 #include "game/enemies/DoorRepelModule.h"
@@ -33,7 +33,7 @@ bool Glows(const Renderer& renderer) {
 
 TEST(TemplateLook, EveryTemplateLoads) {
     engine::LogCapture log;
-    engine::World world;
+    engine::Runtime world;
     for (const auto& entry : std::filesystem::directory_iterator(world.ScenesRoot() / "templates")) {
         const std::string name = entry.path().stem().string();
         std::string error;
@@ -46,7 +46,7 @@ TEST(TemplateLook, EveryTemplateLoads) {
 class EnemyLook : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EnemyLook, IsAFigureWithGlowingEyesAndNoNewColliders) {
-    engine::World world;
+    engine::Runtime world;
     const engine::GameObject* prototype = world.Assets().LoadTemplate(GetParam());
     ASSERT_NE(prototype, nullptr);
     const std::vector<Renderer*> drawn = Drawn(*prototype);
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Enemies, EnemyLook,
                                            "FlashAggroEnemy", "Cameraman", "ConstantChaseEnemy", "Siren"));
 
 TEST(TemplateLook, ARepelledDoorEnemyHidesItsWholeFigure) {
-    engine::World world;
+    engine::Runtime world;
     engine::GameObject& enemy = world.Instantiate(*world.Assets().LoadTemplate("DoorEnemy"));
     world.Step(1 / 60.f);
     engine::GameObject& panel = world.CreateObject("Panel");

@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneWriter.h"
@@ -107,7 +107,7 @@ protected:
     }
     int Draws() const { return DrawsTaken(*generator.GetLastRandom(), generator.seed); }
 
-    engine::World world;
+    engine::Runtime world;
     engine::LogCapture log;
     OfficeGenerator& generator;
 };
@@ -393,7 +393,7 @@ const char* const OfficeTemplateNames[] = {"Floor", "Wall", "Door",    "Arch",  
                                            "Shelf", "Lamp", "Crawler", "Watcher", "Hero"};
 
 std::string GenerateSceneText(int seed) {
-    engine::World world;
+    engine::Runtime world;
     world.Scenes().RegisterSceneText("Office", R"({"objects": [{"name": "Generator", "components": [
         {"component": "OfficeGenerator", "gridWidth": 4, "gridHeight": 3, "useRandomSeed": false}]}]})");
     EXPECT_TRUE(world.Scenes().LoadNow("Office"));
@@ -426,7 +426,7 @@ TEST(OfficeGeneratorRuns, SameSeedGivesTheSameSceneFile) {
 
 TEST(OfficeGeneratorRuns, SavedSceneLoadsBackAsTheSameScene) {
     const std::string saved = GenerateSceneText(77);
-    engine::World world;
+    engine::Runtime world;
     for (const char* name : OfficeTemplateNames)
         world.Assets().CreateTemplate(name);
     world.Scenes().RegisterSceneText("Saved", saved);
@@ -557,7 +557,7 @@ TEST_F(OfficeGeneratorTest, ExistingPlayerUnderTheGeneratorIsClearedAndNothingMo
 // ---- The shipped scene ----
 
 TEST(OfficeGeneratorScene, DefaultSceneGeneratesAFullOffice) {
-    engine::World world;
+    engine::Runtime world;
     engine::LogCapture log;
     const engine::LoadStatus loaded = world.Scenes().LoadNow("Generator");
     ASSERT_TRUE(loaded) << loaded.message;
