@@ -329,8 +329,12 @@ TEST_F(WorldSaveTest, SaveFailureIsLoggedAndPlayGoesOn) {
     std::filesystem::create_directories(Data().Root() / WorldTimer::SaveFileName);
     WorldTimer& clock = SavingClock();
     Begin();
-    Minutes(2);
-    world.Saves().Flush(); // the disk's answers come back from the writer's thread
+    // Each minute's save waited for, so that the second is not folded into the first while queued; the
+    // disk's answers come back from the writer's thread.
+    for (int minute = 0; minute < 2; ++minute) {
+        Minutes(1);
+        world.Saves().Flush();
+    }
     EXPECT_EQ(log.CountContaining("[WorldTimer] Save failed: "), 2);
     EXPECT_EQ(clock.clockText->text, "12:02");
 }
