@@ -191,6 +191,7 @@ TEST_F(GameRun, AShopPurchaseAndASettingsChangeSurviveARestart) {
 TEST_F(GameRun, TheDataWipeRemovesTheWorldSaveAndThePreferencesButKeepsTheStores) {
     Load("Office");
     Play(3);
+    world->Saves().Flush(); // the save is written beside the frame
     ASSERT_TRUE(std::filesystem::exists(data / WorldTimer::SaveFileName));
     ASSERT_TRUE(world->Prefs().HasKey(WorldTimer::NightUnlockedKey(0)));
     game::MoneyManager::Instance->AddMoney(7);
