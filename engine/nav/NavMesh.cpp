@@ -229,6 +229,18 @@ public:
     }
 };
 
+// No office reaches this far from the origin; beyond it Detour's squared distances overflow and its
+// nearest-point search finds no edge at all.
+constexpr float MaxCoordinate = 1e6f; // m
+
+bool InReach(float v) {
+    return std::isfinite(v) && std::fabs(v) <= MaxCoordinate;
+}
+
+bool InReach(std::span<const float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return InReach(v); });
+}
+
 } // namespace
 
 // The mesh is cut into square tiles, each baked from its own piece of the height field (with a border
@@ -593,7 +605,8 @@ struct NavMesh::Impl {
     bool Nearest(Vec3 source, float radius, int areaMask, dtPolyRef& ref, Vec3& point) {
         if (polygonTotal == 0 || !(radius >= 0) || !std::isfinite(radius)) return false;
         for (float v : {source.x, source.y, source.z})
-            if (!std::isfinite(v)) return false;
+            if (!InReach(v)) return false;
+        radius = std::min(radius, MaxCoordinate);
         SetMask(areaMask);
         const float extents[3] = {radius, radius, radius};
         collector.refs.clear();
@@ -692,10 +705,6 @@ private:
     std::span<const unsigned char> rest;
 };
 
-bool Finite(std::span<const float> values) {
-    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
-}
-
 // The byte size Detour lays a tile with these counts out in, or -1 when a count is out of range.
 long long TileLayoutSize(const dtMeshHeader& h) {
     for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
@@ -733,7 +742,7 @@ bool NavMesh::Impl::AddStoredTile(Tile& tile, std::span<const unsigned char> byt
     if (h.polyCount < 1 || h.polyCount > maxPolygonsPerTile || h.maxLinkCount < 1 || h.offMeshConCount != 0 ||
         h.offMeshBase != h.polyCount || h.detailMeshCount != h.polyCount)
         return drop("counts out of range");
-    if (!Finite(h.bmin) || !Finite(h.bmax) || !std::isfinite(h.bvQuantFactor)) return drop("bad bounds");
+    if (!InReach(h.bmin) || !InReach(h.bmax) || !std::isfinite(h.bvQuantFactor)) return drop("bad bounds");
     unsigned char* at = data + dtAlign4(sizeof(dtMeshHeader));
     const auto* verts = reinterpret_cast<const float*>(at);
     at += dtAlign4(12 * h.vertCount);
@@ -747,9 +756,9 @@ bool NavMesh::Impl::AddStoredTile(Tile& tile, std::span<const unsigned char> byt
     const auto* detailTris = at;
     at += dtAlign4(4 * h.detailTriCount);
     const auto* nodes = reinterpret_cast<const dtBVNode*>(at);
-    if (!Finite({verts, static_cast<std::size_t>(3 * h.vertCount)}) ||
-        !Finite({detailVerts, static_cast<std::size_t>(3 * h.detailVertCount)}))
-        return drop("a vertex that is not a number");
+    if (!InReach({verts, static_cast<std::size_t>(3 * h.vertCount)}) ||
+        !InReach({detailVerts, static_cast<std::size_t>(3 * h.detailVertCount)}))
+        return drop("a vertex that is not a number or out of reach");
     for (int i = 0; i < h.polyCount; ++i) {
         const dtPoly& poly = polys[i];
         if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON ||

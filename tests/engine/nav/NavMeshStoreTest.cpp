@@ -171,20 +171,26 @@ TEST(StoredNavMesh, ACutShortDamagedOrOtherMeshIsRefusedWithItsReason) {
     cases.push_back(
         {"bytes after the end", resealed([](auto& b) { b.push_back(0); }), "after the last tile"});
     cases.push_back({"another grid", resealed([](auto& b) { b[0] += 1; }), "tile grid"});
-    // Past the grid (four numbers) and the first tile's carve count, into its Detour header.
-    cases.push_back({"a tile's magic", resealed([](auto& b) {
-                         std::size_t at = 16;
-                         std::uint32_t carves = 0, size = 0;
-                         for (;;) { // the first tile with data
-                             std::memcpy(&carves, &b[at], 4);
-                             at += 4 + carves * 88;
-                             std::memcpy(&size, &b[at], 4);
-                             at += 4;
-                             if (size) break;
-                         }
-                         b[at] ^= 0xff;
+    // Past the grid (four numbers) and the carve counts, to the first tile with data: its Detour header.
+    auto firstTile = [](const std::vector<unsigned char>& b) {
+        std::size_t at = 16;
+        std::uint32_t carves = 0, size = 0;
+        for (;;) {
+            std::memcpy(&carves, &b[at], 4);
+            at += 4 + carves * 88;
+            std::memcpy(&size, &b[at], 4);
+            at += 4;
+            if (size) return at;
+        }
+    };
+    cases.push_back(
+        {"a tile's magic", resealed([&](auto& b) { b[firstTile(b)] ^= 0xff; }), "not a Detour tile"});
+    // The first vertex, after the 100-byte header: far enough out that squared distances overflow.
+    cases.push_back({"a vertex out of reach", resealed([&](auto& b) {
+                         const float far = 1e30f;
+                         std::memcpy(&b[firstTile(b) + 100], &far, 4);
                      }),
-                     "not a Detour tile"});
+                     "out of reach"});
     for (const Case& c : cases) {
         SceneWorld world;
         world.Load("Room", RoomScene);
