@@ -7,6 +7,7 @@
 
 #include "desktop/render/Frame.h"
 #include "desktop/render/Meshes.h"
+#include "desktop/render/Shaders.h"
 
 #include <epoxy/gl.h>
 
@@ -24,7 +25,8 @@ namespace bench {
 
 class RenderReference {
 public:
-    static constexpr int MaxLights = 16;
+    // The game's light limit and light kinds, as its shaders are given them.
+    static constexpr int MaxLights = desktop::render::shaders::MaxLights;
 
     // False with `error` when a shader does not build.
     bool Build(std::string& error) {
@@ -206,8 +208,7 @@ private:
 
     static unsigned Compile(unsigned kind, const char* source, std::string& error) {
         const unsigned shader = glCreateShader(kind);
-        const std::string text =
-            "#version 330 core\nconst int MaxLights = " + std::to_string(MaxLights) + ";\n" + source;
+        const std::string text = desktop::render::shaders::Prelude() + source;
         const char* parts[] = {text.c_str()};
         glShaderSource(shader, 1, parts, nullptr);
         glCompileShader(shader);
@@ -299,13 +300,13 @@ void main() {
     for (int i = 0; i < uLightCount; ++i) {
         vec3 l = -uLightDirection[i];
         float falloff = 1.0;
-        if (uLightType[i] != 2) {
+        if (uLightType[i] != LightDirectional) {
             vec3 d = uLightPosition[i] - vWorld;
             float distance = length(d);
             l = d / max(distance, 1e-4);
             float x = clamp(1.0 - distance * distance / (uLightRange[i] * uLightRange[i]), 0.0, 1.0);
             falloff = x * x;
-            if (uLightType[i] == 1) falloff *= smoothstep(uLightCos[i], mix(uLightCos[i], 1.0, 0.25), dot(-l, uLightDirection[i]));
+            if (uLightType[i] == LightSpot) falloff *= smoothstep(uLightCos[i], mix(uLightCos[i], 1.0, 0.25), dot(-l, uLightDirection[i]));
         }
         lit += uLightColor[i] * falloff * max(dot(n, l), 0.0);
     }
