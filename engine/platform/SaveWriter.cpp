@@ -22,9 +22,7 @@ SaveWriter::~SaveWriter() {
 }
 
 IoResult SaveWriter::Write(std::string_view fileName, std::string text, FailureReport onFailure) {
-    if (!DataFolder::IsValidName(fileName))
-        return {false, "refused file name '" + std::string(fileName) +
-                           "': not a plain file name in the data folder"};
+    if (IoResult name = folder.CheckName(fileName); !name) return name;
     auto bytes = std::make_shared<const std::string>(std::move(text));
     {
         const std::scoped_lock guard(lock);
