@@ -18,6 +18,7 @@ void Transform::Changed() {
     World& world = GetGameObject().GetWorld();
     world.NotifyTransformChanged();
     changeEpoch = world.TransformEpoch();
+    if (watched && world.transformWatcher) world.transformWatcher->TransformChanged(*this);
 }
 
 Vec3 Transform::GetPosition() const {

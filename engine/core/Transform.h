@@ -16,6 +16,16 @@ class Fields;
 
 enum class Space { Self, World };
 
+// Told of every change (local pose or parent) of the transforms marked watched, so a service can keep a
+// list of what moved instead of comparing every pose it holds. One per world (World::SetTransformWatcher).
+class TransformWatcher {
+public:
+    virtual void TransformChanged(const Transform& transform) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform final : public Component {
 public:
     // World space
@@ -74,6 +84,9 @@ public:
     // Called by the reflection table after it wrote a pose field (scene data, templates, by name), so a
     // write that bypasses the setters still counts as a change.
     void FieldWritten() { Changed(); }
+    // The world's transform watcher hears of this transform's changes from now on.
+    void Watch() { watched = true; }
+    bool IsWatched() const { return watched; }
 
     static void Describe(Fields<Transform>& f);
 
@@ -88,6 +101,7 @@ private:
     Transform* parent = nullptr;
     std::vector<Transform*> children;
     std::uint64_t changeEpoch = 0;
+    bool watched = false;
 };
 
 } // namespace engine

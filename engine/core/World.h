@@ -43,6 +43,7 @@ class DataFolder;
 class PreferenceStore;
 class SaveWriter;
 struct Application;
+class TransformWatcher;
 
 struct FrameTime {
     double time = 0;                 // scaled seconds since start
@@ -159,6 +160,8 @@ public:
     // Switches off and destroys every object not kept across loads (scene teardown).
     void UnloadSceneObjects();
     void NotifyTransformChanged() { ++transformEpoch; }
+    // The one service told of the changes of watched transforms (nullptr: none).
+    void SetTransformWatcher(TransformWatcher* watcher) { transformWatcher = watcher; }
     // Copies a tree into unregistered objects; the map takes every source object and component to its copy.
     std::vector<std::unique_ptr<GameObject>> CloneTree(const GameObject& original);
     // `name`, or `name` numbered past every sibling under `parent` (the roots when null) that holds it.
@@ -238,6 +241,7 @@ private:
         std::make_shared<const std::vector<WorldSystem*>>();
     RoutineScheduler routines;
     std::uint64_t transformEpoch = 0;
+    TransformWatcher* transformWatcher = nullptr;
     std::uint64_t componentsRegistered = 0;
     bool buildingScene = false;
     bool needsCompact = false;

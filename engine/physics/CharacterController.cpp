@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/ShapeFieldCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,7 +198,7 @@ detail::ShapeSpec CharacterController::GetShapeSpec(Vec3 scale) const {
 }
 
 float CharacterController::Skin() const {
-    return std::clamp(skinWidth, 0.001f, std::max(radius, 0.001f));
+    return std::clamp(skinWidth, 0.001f, std::max(radius.Get(), 0.001f));
 }
 
 bool CharacterController::IsWalkable(Vec3 normal) const {
@@ -208,7 +209,7 @@ bool CharacterController::IsWalkable(Vec3 normal) const {
 void CharacterController::Describe(Fields<CharacterController>& f) {
     f.Field("radius", &CharacterController::radius)
         .Field("height", &CharacterController::height)
-        .Field<Vec3>("center", &CharacterController::center)
+        .Field<ShapeField<Vec3>>("center", &CharacterController::center)
         .Field("stepOffset", &CharacterController::stepOffset)
         .Field("slopeLimit", &CharacterController::slopeLimit)
         .Field("skinWidth", &CharacterController::skinWidth)

@@ -39,8 +39,8 @@ constexpr bool HasFlag(CollisionFlags flags, CollisionFlags flag) {
 class CharacterController final : public Collider {
 public:
     // Capsule
-    float radius = 0.5f; // m
-    float height = 2;    // m, end to end
+    ShapeField<float> radius{0.5f}; // m
+    ShapeField<float> height{2.0f}; // m, end to end
     // (center, inherited: m, in the object's space)
     // Movement
     float stepOffset = 0.3f;   // m, highest step climbed while grounded

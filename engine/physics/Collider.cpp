@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeFieldCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,7 @@ void Collider::Describe(Fields<Collider>& f) {
 detail::ShapeSpec BoxCollider::GetShapeSpec(Vec3 scale) const {
     detail::ShapeSpec spec;
     spec.kind = detail::ShapeKind::Box;
-    spec.halfExtents = glm::abs(size) * scale * 0.5f;
+    spec.halfExtents = glm::abs(size.Get()) * scale * 0.5f;
     return spec;
 }
 
@@ -109,7 +110,7 @@ detail::ShapeSpec CapsuleCollider::GetShapeSpec(Vec3 scale) const {
     detail::ShapeSpec spec;
     spec.kind = detail::ShapeKind::Capsule;
     spec.axis = direction; // out of range is clamped (with a warning) by the physics service
-    const int axis = std::clamp(direction, 0, 2);
+    const int axis = std::clamp(direction.Get(), 0, 2);
     const int a = (axis + 1) % 3, b = (axis + 2) % 3;
     spec.radius = std::fabs(radius) * std::max(scale[a], scale[b]);
     spec.height = std::fabs(height) * scale[axis];

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/ShapeField.h"
 #include "engine/physics/Shapes.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ class Collider : public Component {
 public:
     // Shape
     bool isTrigger = false; // triggers report contacts and never block
-    Vec3 center{0, 0, 0};   // m, in the object's space
+    ShapeField<Vec3> center{Vec3{0, 0, 0}}; // m, in the object's space
 
     // The Rigidbody on this object or its nearest ancestor that has one; nullptr when there is none.
     Rigidbody* GetAttachedBody() const;
@@ -66,7 +67,7 @@ private:
 
 class BoxCollider final : public Collider {
 public:
-    Vec3 size{1, 1, 1}; // m, in the object's space
+    ShapeField<Vec3> size{Vec3{1, 1, 1}}; // m, in the object's space
 
     detail::ShapeSpec GetShapeSpec(Vec3 scale) const override;
     static void Describe(Fields<BoxCollider>& f);
@@ -74,7 +75,7 @@ public:
 
 class SphereCollider final : public Collider {
 public:
-    float radius = 0.5f; // m; scaled by the largest axis of the object's scale
+    ShapeField<float> radius{0.5f}; // m; scaled by the largest axis of the object's scale
 
     detail::ShapeSpec GetShapeSpec(Vec3 scale) const override;
     static void Describe(Fields<SphereCollider>& f);
@@ -82,9 +83,9 @@ public:
 
 class CapsuleCollider final : public Collider {
 public:
-    float radius = 0.5f; // m
-    float height = 2;    // m, end to end (never less than the diameter)
-    int direction = 1;   // the axis in the object's space: 0 x, 1 y, 2 z
+    ShapeField<float> radius{0.5f}; // m
+    ShapeField<float> height{2.0f}; // m, end to end (never less than the diameter)
+    ShapeField<int> direction{1};   // the axis in the object's space: 0 x, 1 y, 2 z
 
     detail::ShapeSpec GetShapeSpec(Vec3 scale) const override;
     static void Describe(Fields<CapsuleCollider>& f);

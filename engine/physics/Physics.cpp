@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -27,14 +28,10 @@ struct ColliderProxy {
     ShapeSpec rawSpec;         // as the collider gave it, to notice field changes cheaply
     Vec3 scale{1, 1, 1};       // magnitude of the object's lossy scale at the last pose read
     Vec3 centerField{0, 0, 0}; // the collider's centre at the last pose read
-    // The object's transform and its ancestors as last read: a pose is recomputed only when one changed.
-    struct Link {
-        const Transform* transform;
-        std::uint64_t changeEpoch; // the link's own last change when the chain was read
-    };
-    std::vector<Link> chain;
-    std::uint64_t order = 0; // when the service first met the collider
+    const Transform* owner = nullptr; // the collider's own transform (a key only: never read through)
+    std::uint64_t order = 0;          // when the service first met the collider
     bool inWorld = false;
+    bool moved = false; // a transform of its chain changed since its pose was read
 };
 } // namespace detail
 
@@ -304,6 +301,7 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
 // ---- Life ----
 
 Physics::Physics(World& world) : world(world), backend(std::make_unique<detail::PhysicsBackend>()) {
+    world.SetTransformWatcher(this);
     const json::Json& settings = world.GetProject().physics;
     if (settings.is_object() && settings.contains("contactOffset")) {
         const json::Json& value = settings.at("contactOffset");
@@ -315,6 +313,7 @@ Physics::Physics(World& world) : world(world), backend(std::make_unique<detail::
 }
 
 Physics::~Physics() {
+    world.SetTransformWatcher(nullptr);
     for (auto& p : proxies) {
         RemoveFromWorld(*p);
         p->collider->physics = nullptr;
@@ -328,6 +327,8 @@ void Physics::Attach(Collider& collider) {
         proxy->collider = &collider;
         proxy->order = nextOrder++;
         proxy->object.setUserPointer(proxy.get());
+        proxy->owner = &collider.GetTransform();
+        onTransform[proxy->owner].push_back(proxy.get());
         collider.proxy = proxy.get();
         collider.physics = this;
         proxies.push_back(std::move(proxy));
@@ -353,6 +354,13 @@ void Physics::Forget(Collider& collider) {
     Detach(collider);
     DropPairsOf(collider, false);
     if (dispatchDepth > 0) freed.push_back(&collider);
+    if (ColliderProxy* p = collider.proxy) {
+        if (p->moved) std::erase(movedProxies, p);
+        if (auto it = onTransform.find(p->owner); it != onTransform.end()) {
+            std::erase(it->second, p);
+            if (it->second.empty()) onTransform.erase(it);
+        }
+    }
     std::erase_if(proxies,
                   [&](const std::unique_ptr<ColliderProxy>& p) { return p.get() == collider.proxy; });
     collider.proxy = nullptr;
@@ -373,41 +381,49 @@ void Physics::RemoveFromWorld(ColliderProxy& proxy) {
 // ---- Keeping up with the scene ----
 
 void Physics::Sync() {
-    // Destroyed colliders are skipped by every query and contact pass until they are released.
-    const std::uint64_t epoch = world.TransformEpoch();
-    const bool moved = epoch != syncedEpoch;
-    for (auto& p : proxies)
-        if (p->inWorld) UpdateProxy(*p, moved);
-    syncedEpoch = epoch;
-}
-
-namespace {
-
-bool SameChain(const std::vector<ColliderProxy::Link>& chain, const Transform& transform) {
-    std::size_t i = 0;
-    for (const Transform* t = &transform; t; t = t->GetParent(), ++i) {
-        if (i >= chain.size()) return false;
-        const ColliderProxy::Link& link = chain[i];
-        if (link.transform != t || link.changeEpoch != t->GetChangeEpoch()) return false;
+    // Destroyed colliders are skipped by every query and contact pass until they are released. Poses are
+    // read in the order the colliders came, as the broad phase's tree depends on the order of updates.
+    const std::uint64_t writes = detail::ShapeFieldWrites();
+    if (writes != shapeWritesSeen) {
+        shapeWritesSeen = writes;
+        for (auto& p : proxies)
+            if (p->inWorld) UpdateProxy(*p, p->moved);
+    } else if (!movedProxies.empty()) {
+        std::sort(movedProxies.begin(), movedProxies.end(),
+                  [](const ColliderProxy* a, const ColliderProxy* b) { return a->order < b->order; });
+        for (ColliderProxy* p : movedProxies)
+            if (p->inWorld) UpdateProxy(*p, true);
     }
-    return i == chain.size();
+    for (ColliderProxy* p : movedProxies)
+        p->moved = false; // those out of the world are read again when they come back
+    movedProxies.clear();
+    syncedEpoch = world.TransformEpoch();
 }
 
-void ReadChain(std::vector<ColliderProxy::Link>& chain, const Transform& transform) {
-    chain.clear();
-    for (const Transform* t = &transform; t; t = t->GetParent())
-        chain.push_back({t, t->GetChangeEpoch()});
+// Every collider on `transform` or below it has moved. Only watched children can hold one.
+void Physics::TransformChanged(const Transform& transform) {
+    walk.clear();
+    walk.push_back(&transform);
+    while (!walk.empty()) {
+        const Transform* t = walk.back();
+        walk.pop_back();
+        if (const auto it = onTransform.find(t); it != onTransform.end())
+            for (ColliderProxy* p : it->second)
+                if (!std::exchange(p->moved, true)) movedProxies.push_back(p);
+        for (const Transform* child : t->Children())
+            if (child->IsWatched()) walk.push_back(child);
+    }
 }
 
-} // namespace
-
-// `moved`: some transform may have changed since the last read.
+// `moved`: a transform of the collider's chain has changed since its pose was read.
 void Physics::UpdateProxy(ColliderProxy& p, bool moved) {
-    const Collider& c = *p.collider;
+    Collider& c = *p.collider;
     bool poseStale = false;
-    if (!p.shape || c.center != p.centerField || (moved && !SameChain(p.chain, c.GetTransform()))) {
-        const Transform& t = c.GetTransform();
-        ReadChain(p.chain, t);
+    if (!p.shape || c.center.Get() != p.centerField || moved) {
+        Transform& t = c.GetTransform();
+        for (Transform* link = &t; link; link = link->GetParent())
+            link->Watch(); // a change anywhere up the chain moves the collider
+        p.moved = false;
         p.scale = glm::abs(t.GetLossyScale());
         p.centerField = c.center;
         p.pose.position = t.TransformPoint(c.center);
@@ -433,11 +449,14 @@ void Physics::UpdateProxy(ColliderProxy& p, bool moved) {
 }
 
 void Physics::MoverMoved(const CharacterController& mover, std::uint64_t epochBefore) {
-    // Only the mover's own subtree can have moved since the sync that the move started with.
+    // Only the mover's own subtree can have moved since the sync that the move started with: read it now,
+    // in the order the sync before this service kept a dirty list read it, so the broad phase's tree
+    // comes out the same.
     if (syncedEpoch != epochBefore || world.TransformEpoch() != epochBefore + 1) return;
     mover.GetGameObject().GetComponentsInChildrenInto(bodyColliders, true);
     for (Collider* c : bodyColliders)
         if (c->proxy && c->proxy->inWorld) UpdateProxy(*c->proxy, true);
+    std::erase_if(movedProxies, [](const ColliderProxy* p) { return !p->moved; });
     syncedEpoch = world.TransformEpoch();
 }
 

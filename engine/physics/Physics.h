@@ -3,9 +3,10 @@
 // world.GetSystem<engine::Physics>().
 //
 // Queries
-//  - See every collider as its transform stands at the call: once the world's transform epoch has moved
-//    on, each collider's transform chain is compared with the one last read and its pose re-read when it
-//    differs; shape fields (size, radius, centre...) are compared at every query.
+//  - See every collider as its transform stands at the call: a change of a transform (its pose or parent)
+//    marks the colliders on it and below it, and a query first re-reads the poses of those marked. Shape
+//    fields (size, radius, centre...) count their writes: after any write, the next query compares every
+//    collider's shape with the one last read.
 //  - Rays meet boxes, spheres and capsules exactly (Bullet's broadphase picks the candidates); sphere
 //    casts and the mover's sweeps are Bullet's convex casts. A ray without a length stops just past the
 //    far corner of the world.
@@ -37,6 +38,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -48,6 +50,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,7 +87,7 @@ struct Collision {
     Vec3 normal{0, 0, 0};         // pointing from the other collider toward this one
 };
 
-class Physics final : public WorldSystem {
+class Physics final : public WorldSystem, private TransformWatcher {
 public:
     static constexpr int AllLayers = ~0;
 
@@ -140,7 +143,8 @@ public:
     // The mover has just moved its own object: refresh its pose without re-reading the whole scene when
     // nothing else can have moved.
     void MoverMoved(const CharacterController& mover, std::uint64_t epochBefore);
-    // Brings the collision world up to date with the scene.
+    // Brings the collision world up to date with the scene: reads the poses of the colliders whose transform
+    // or an ancestor's changed, and every collider's shape once a shape field has been written.
     void Sync();
 
     void Attach(Collider& collider);  // switched on
@@ -186,6 +190,7 @@ private:
                  bool nearestOnly);
     RaycastHit MakeHit(Collider& collider, Vec3 point, Vec3 normal, float distance) const;
     void UpdateProxy(detail::ColliderProxy& proxy, bool moved);
+    void TransformChanged(const Transform& transform) override;
     void RemoveFromWorld(detail::ColliderProxy& proxy);
     void FindContactSides();
     void DropPairsOf(const Collider& collider, bool deliverExits);
@@ -200,6 +205,12 @@ private:
     ContactMap contacts;
     std::vector<MoveHit> moveHits;
     std::uint64_t syncedEpoch = ~std::uint64_t{0};
+    // The dirty list: colliders by their own transform, and those a transform change has moved since
+    // the last sync (in no order).
+    std::unordered_map<const Transform*, std::vector<detail::ColliderProxy*>> onTransform;
+    std::vector<detail::ColliderProxy*> movedProxies;
+    std::vector<const Transform*> walk;   // a changed transform's watched subtree, being walked
+    std::uint64_t shapeWritesSeen = 0; // detail::ShapeFieldWrites() at the last shape compare
     std::vector<Ref<Rigidbody>> bodies;
     std::uint64_t nextOrder = 0;
     int dispatchDepth = 0;              // inside a dispatch of contact calls
