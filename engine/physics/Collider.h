@@ -32,7 +32,7 @@ struct Bounds {
 class Collider : public Component {
 public:
     // Shape
-    bool isTrigger = false; // triggers report contacts and never block
+    bool isTrigger = false;                 // triggers report contacts and never block
     ShapeField<Vec3> center{Vec3{0, 0, 0}}; // m, in the object's space
 
     // The Rigidbody on this object or its nearest ancestor that has one; nullptr when there is none.

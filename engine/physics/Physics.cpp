@@ -24,10 +24,10 @@ struct ColliderProxy {
     Collider* collider = nullptr;
     btCollisionObject object;
     std::unique_ptr<btConvexShape> shape;
-    WorldShape pose;           // with the sanitised shape
-    ShapeSpec rawSpec;         // as the collider gave it, to notice field changes cheaply
-    Vec3 scale{1, 1, 1};       // magnitude of the object's lossy scale at the last pose read
-    Vec3 centerField{0, 0, 0}; // the collider's centre at the last pose read
+    WorldShape pose;                  // with the sanitised shape
+    ShapeSpec rawSpec;                // as the collider gave it, to notice field changes cheaply
+    Vec3 scale{1, 1, 1};              // magnitude of the object's lossy scale at the last pose read
+    Vec3 centerField{0, 0, 0};        // the collider's centre at the last pose read
     const Transform* owner = nullptr; // the collider's own transform (a key only: never read through)
     std::uint64_t order = 0;          // when the service first met the collider
     bool inWorld = false;

@@ -209,8 +209,8 @@ private:
     // the last sync (in no order).
     std::unordered_map<const Transform*, std::vector<detail::ColliderProxy*>> onTransform;
     std::vector<detail::ColliderProxy*> movedProxies;
-    std::vector<const Transform*> walk;   // a changed transform's watched subtree, being walked
-    std::uint64_t shapeWritesSeen = 0; // detail::ShapeFieldWrites() at the last shape compare
+    std::vector<const Transform*> walk; // a changed transform's watched subtree, being walked
+    std::uint64_t shapeWritesSeen = 0;  // detail::ShapeFieldWrites() at the last shape compare
     std::vector<Ref<Rigidbody>> bodies;
     std::uint64_t nextOrder = 0;
     int dispatchDepth = 0;              // inside a dispatch of contact calls

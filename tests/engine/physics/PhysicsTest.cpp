@@ -414,6 +414,132 @@ TEST_F(PhysicsQueryTest, ParentMovesChildColliders) {
     EXPECT_NEAR(hit->distance, 2 + 10 - 1, Near);
 }
 
+// A query re-reads only the colliders a transform change reached: every link of a collider's chain must
+// tell it, the chain it has now (after a reparent) and not the one it had, at any depth, and a collider
+// switched off or destroyed while marked must not be missed or read.
+TEST_F(PhysicsQueryTest, EveryChangeUpAColliderChainMovesItAndNoOtherDoes) {
+    struct Tree {
+        engine::Transform& top; // grandparent
+        engine::Transform& middle;
+        engine::Transform& other; // a second root
+        GameObject& box;          // under middle, 5 m ahead
+    };
+    const struct {
+        const char* name;
+        float distance; // m, to the box's near face after the change; < 0: nothing hit
+        void (*change)(Tree&);
+    } cases[] = {
+        {"grandparent moved", 6.5f,
+         [](Tree& t) {
+             t.top.SetPosition({0, 0, 2});
+         }},
+        {"grandparent scaled", 2 * 5 - 1,
+         [](Tree& t) {
+             t.top.SetLocalScale({1, 1, 2});
+         }},
+        {"moved under a new parent, which then moves", 7.5f,
+         [](Tree& t) {
+             t.box.GetTransform().SetParent(&t.other);
+             t.other.SetPosition({0, 0, 3});
+         }},
+        {"the old parent moves after the box left it", 4.5f,
+         [](Tree& t) {
+             t.box.GetTransform().SetParent(&t.other);
+             t.top.SetPosition({0, 0, 3});
+         }},
+        {"the middle link moved under the other root, which then moves", 6.5f,
+         [](Tree& t) {
+             t.middle.SetParent(&t.other);
+             t.other.SetPosition({0, 0, 2});
+         }},
+        {"moved while switched off, then on", 8.5f,
+         [](Tree& t) {
+             t.box.SetActive(false);
+             t.top.SetPosition({0, 0, 4});
+             t.box.SetActive(true);
+         }},
+        {"moved, then destroyed before any query", -1,
+         [](Tree& t) {
+             t.top.SetPosition({0, 0, 1});
+             t.box.GetWorld().Destroy(t.box);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& top = world.CreateObject("Top");
+        GameObject& middle = world.CreateObject("Middle");
+        GameObject& other = world.CreateObject("Other");
+        middle.GetTransform().SetParent(&top.GetTransform());
+        GameObject& box = Box("Box", {0, 0, 5});
+        box.GetTransform().SetParent(&middle.GetTransform());
+        ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}));
+        Tree tree{top.GetTransform(), middle.GetTransform(), other.GetTransform(), box};
+        c.change(tree);
+        const auto hit = physics.Raycast({0, 0, 0}, {0, 0, 1});
+        if (c.distance < 0) {
+            EXPECT_FALSE(hit);
+        } else {
+            ASSERT_TRUE(hit);
+            EXPECT_NEAR(hit->distance, c.distance, Near);
+        }
+        world.DestroyImmediate(top);
+        world.DestroyImmediate(other);
+        world.Step(0.02f);
+    }
+}
+
+// Shape fields are written directly, read from data and copied with a template; each way reaches the
+// next query.
+TEST_F(PhysicsQueryTest, EveryWayOfWritingAShapeFieldReachesTheNextQuery) {
+    const struct {
+        const char* name;
+        float distance; // m, to the collider's surface along +z after the write
+        void (*write)(GameObject&);
+    } cases[] = {
+        {"box size", 4,
+         [](GameObject& o) {
+             o.GetComponent<engine::BoxCollider>()->size = {1, 1, 2};
+         }},
+        {"centre", 5.5f,
+         [](GameObject& o) {
+             o.GetComponent<engine::BoxCollider>()->center = {0, 0, 1};
+         }},
+        {"sphere radius", 4,
+         [](GameObject& o) {
+             o.AddComponent<engine::SphereCollider>(); // radius 0.5: 4.5
+             o.GetComponent<engine::SphereCollider>()->radius = 1;
+         }},
+        {"capsule height along z", 3.5f,
+         [](GameObject& o) {
+             auto& capsule = o.AddComponent<engine::CapsuleCollider>();
+             capsule.direction = 2;
+             capsule.height = 3;
+         }},
+        {"size read from data", 3.5f,
+         [](GameObject& o) {
+             auto& box = *o.GetComponent<engine::BoxCollider>();
+             engine::ReadContext context;
+             engine::TypeOf<engine::BoxCollider>().FindField("size")->read(
+                 &box, engine::Json::array({1, 1, 3}), context);
+         }},
+        {"size handed out by name", 4,
+         [](GameObject& o) {
+             auto& box = *o.GetComponent<engine::BoxCollider>();
+             *engine::FindField<engine::ShapeField<Vec3>>(box, box.GetType(), "size") = Vec3{1, 1, 2};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& box = Box("Box", {0, 0, 5});
+        ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}));
+        c.write(box);
+        const auto hit = physics.Raycast({0, 0, 0}, {0, 0, 1});
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, c.distance, Near);
+        world.DestroyImmediate(box);
+    }
+}
+
 TEST_F(PhysicsQueryTest, BadQueryInputFindsNothingAndSaysSo) {
     Box("Box", {0, 0, 5});
     engine::LogCapture log;
