@@ -450,8 +450,7 @@ void Physics::UpdateProxy(ColliderProxy& p, bool moved) {
 
 void Physics::MoverMoved(const CharacterController& mover, std::uint64_t epochBefore) {
     // Only the mover's own subtree can have moved since the sync that the move started with: read it now,
-    // in the order the sync before this service kept a dirty list read it, so the broad phase's tree
-    // comes out the same.
+    // so the next query finds nothing left to read.
     if (syncedEpoch != epochBefore || world.TransformEpoch() != epochBefore + 1) return;
     mover.GetGameObject().GetComponentsInChildrenInto(bodyColliders, true);
     for (Collider* c : bodyColliders)
@@ -675,9 +674,21 @@ void Physics::FindContactSides() {
     std::erase_if(bodies, [](const Ref<Rigidbody>& b) { return !b; });
     for (const Ref<Rigidbody>& body : bodies) {
         if (!body->GetGameObject().IsActiveInHierarchy()) continue;
-        body->GetGameObject().GetComponentsInChildrenInto(bodyColliders);
-        for (Collider* c : bodyColliders)
-            if (!c->IsMover() && IsLive(*c) && c->GetAttachedBody() == body.Get()) sides.push_back(c);
+        // The colliders below the body, by the watched transforms that lead to them (the order of the
+        // sides changes no pair: each pair is measured the same way from either side).
+        walk.clear();
+        walk.push_back(&body->GetTransform());
+        while (!walk.empty()) {
+            const Transform* t = walk.back();
+            walk.pop_back();
+            if (const auto it = onTransform.find(t); it != onTransform.end())
+                for (const ColliderProxy* p : it->second) {
+                    Collider* c = p->collider;
+                    if (!c->IsMover() && IsLive(*c) && c->GetAttachedBody() == body.Get()) sides.push_back(c);
+                }
+            for (const Transform* child : t->Children())
+                if (child->IsWatched()) walk.push_back(child);
+        }
     }
 }
 

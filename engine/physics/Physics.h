@@ -140,8 +140,8 @@ public:
     void MoverOverlaps(const CharacterController& mover, Vec3 at, float depth, std::vector<Collider*>& found);
     // A Move ran into `other`: the pair touches at the next step.
     void RecordMoveHit(const CharacterController& mover, Collider& other, Vec3 point, Vec3 normal);
-    // The mover has just moved its own object: refresh its pose without re-reading the whole scene when
-    // nothing else can have moved.
+    // The mover has just moved its own object: read its colliders' poses now when nothing else can have
+    // moved.
     void MoverMoved(const CharacterController& mover, std::uint64_t epochBefore);
     // Brings the collision world up to date with the scene: reads the poses of the colliders whose transform
     // or an ancestor's changed, and every collider's shape once a shape field has been written.
@@ -209,7 +209,7 @@ private:
     // the last sync (in no order).
     std::unordered_map<const Transform*, std::vector<detail::ColliderProxy*>> onTransform;
     std::vector<detail::ColliderProxy*> movedProxies;
-    std::vector<const Transform*> walk; // a changed transform's watched subtree, being walked
+    std::vector<const Transform*> walk; // a watched subtree being walked (a change's, a body's)
     std::uint64_t shapeWritesSeen = 0;  // detail::ShapeFieldWrites() at the last shape compare
     std::vector<Ref<Rigidbody>> bodies;
     std::uint64_t nextOrder = 0;
