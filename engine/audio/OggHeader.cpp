@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -13,6 +14,10 @@ namespace {
 constexpr std::size_t PageHeaderSize = 27;
 // A page is at most 27 + 255 + 255 * 255 bytes, so the last page starts within this much of the end.
 constexpr std::size_t MaxPage = PageHeaderSize + 255 + 255 * 255;
+
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 std::uint32_t Crc(std::string_view bytes) {
     static const auto table = [] {
@@ -90,7 +95,7 @@ std::optional<OggVorbisHeader> ReadOggVorbisHeader(std::string_view head, std::s
 
     // Last page: the end of this stream, found from the back of the file and reaching to its end.
     for (std::size_t at = tail.size() < 4 ? 0 : tail.size() - 3; at-- > 0;) {
-        if (tail.compare(at, 4, "OggS") != 0) continue;
+        if (tail[at] != 'O' || tail.compare(at, 4, "OggS") != 0) continue;
         const auto last = PageAt(tail.substr(at));
         if (!last || last->size != tail.size() - at) continue;
         if (last->serial != first->serial || (last->flags & 0x04) == 0 || last->granule <= 0)
@@ -101,24 +106,32 @@ std::optional<OggVorbisHeader> ReadOggVorbisHeader(std::string_view head, std::s
 }
 
 std::optional<OggVorbisHeader> ReadOggVorbisHeader(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const auto end = static_cast<std::streamoff>(in.tellg());
+    // Unbuffered: each read below is one system call straight into its string.
+    const std::unique_ptr<std::FILE, CloseFile> in(std::fopen(file.c_str(), "rb"));
+    if (!in || std::setvbuf(in.get(), nullptr, _IONBF, 0) != 0 || std::fseek(in.get(), 0, SEEK_END) != 0)
+        return std::nullopt;
+    const long end = std::ftell(in.get());
     if (end <= 0) return std::nullopt;
     const auto size = static_cast<std::size_t>(end);
+    const auto readAt = [&](std::size_t at, std::string& bytes) {
+        return std::fseek(in.get(), static_cast<long>(at), SEEK_SET) == 0 &&
+               std::fread(bytes.data(), 1, bytes.size(), in.get()) == bytes.size();
+    };
     // The first two pages' headers fit in this; the second page need not be read whole.
-    std::string head(std::min<std::size_t>(size, 4096), '\0');
-    in.seekg(0);
-    if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return std::nullopt;
+    const std::size_t headSize = std::min<std::size_t>(size, 4096);
+    std::string head;
     // The last page is usually a few kilobytes; only a large one needs the longest a page can be.
     for (const std::size_t want : {std::size_t{8192}, MaxPage}) {
         const std::size_t tailSize = std::min(size, want);
         std::string tail(tailSize, '\0');
-        in.seekg(static_cast<std::streamoff>(size - tailSize));
-        if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return std::nullopt;
+        if (!readAt(size - tailSize, tail)) return std::nullopt;
+        // A file no longer than the tail was read whole with it.
+        if (tailSize == size) return ReadOggVorbisHeader(std::string_view(tail).substr(0, headSize), tail);
+        if (head.empty()) {
+            head.assign(headSize, '\0');
+            if (!readAt(0, head)) return std::nullopt;
+        }
         if (auto info = ReadOggVorbisHeader(head, tail)) return info;
-        if (tailSize == size) break;
     }
     return std::nullopt;
 }
