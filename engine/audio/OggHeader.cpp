@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -15,8 +17,38 @@ constexpr std::size_t PageHeaderSize = 27;
 // A page is at most 27 + 255 + 255 * 255 bytes, so the last page starts within this much of the end.
 constexpr std::size_t MaxPage = PageHeaderSize + 255 + 255 * 255;
 
-struct CloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// A file opened for reading, closed when it goes.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::filesystem::path& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ReadOnlyFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // The size of a regular file; 0 when it is not one or cannot be told.
+    std::size_t Size() const {
+        struct stat info {};
+        return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                   ? static_cast<std::size_t>(info.st_size)
+                   : 0;
+    }
+    // Fills `bytes` from `at` on; false when the file ends first or the read fails.
+    bool ReadAt(std::size_t at, std::string& bytes) const {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got =
+                ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+            if (got <= 0) return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+private:
+    int fd;
 };
 
 std::uint32_t Crc(std::string_view bytes) {
@@ -106,17 +138,9 @@ std::optional<OggVorbisHeader> ReadOggVorbisHeader(std::string_view head, std::s
 }
 
 std::optional<OggVorbisHeader> ReadOggVorbisHeader(const std::filesystem::path& file) {
-    // Unbuffered: each read below is one system call straight into its string.
-    const std::unique_ptr<std::FILE, CloseFile> in(std::fopen(file.c_str(), "rb"));
-    if (!in || std::setvbuf(in.get(), nullptr, _IONBF, 0) != 0 || std::fseek(in.get(), 0, SEEK_END) != 0)
-        return std::nullopt;
-    const long end = std::ftell(in.get());
-    if (end <= 0) return std::nullopt;
-    const auto size = static_cast<std::size_t>(end);
-    const auto readAt = [&](std::size_t at, std::string& bytes) {
-        return std::fseek(in.get(), static_cast<long>(at), SEEK_SET) == 0 &&
-               std::fread(bytes.data(), 1, bytes.size(), in.get()) == bytes.size();
-    };
+    const ReadOnlyFile in(file);
+    const std::size_t size = in.Size();
+    if (size == 0) return std::nullopt;
     // The first two pages' headers fit in this; the second page need not be read whole.
     const std::size_t headSize = std::min<std::size_t>(size, 4096);
     std::string head;
@@ -124,12 +148,12 @@ std::optional<OggVorbisHeader> ReadOggVorbisHeader(const std::filesystem::path& 
     for (const std::size_t want : {std::size_t{8192}, MaxPage}) {
         const std::size_t tailSize = std::min(size, want);
         std::string tail(tailSize, '\0');
-        if (!readAt(size - tailSize, tail)) return std::nullopt;
+        if (!in.ReadAt(size - tailSize, tail)) return std::nullopt;
         // A file no longer than the tail was read whole with it.
         if (tailSize == size) return ReadOggVorbisHeader(std::string_view(tail).substr(0, headSize), tail);
         if (head.empty()) {
             head.assign(headSize, '\0');
-            if (!readAt(0, head)) return std::nullopt;
+            if (!in.ReadAt(0, head)) return std::nullopt;
         }
         if (auto info = ReadOggVorbisHeader(head, tail)) return info;
     }

@@ -240,11 +240,11 @@ public:
     bool key(string_t& key) {
         Json::object_t& object = *open.back()->get_ptr<Json::object_t*>();
         if (refuseDuplicates) {
-            auto [at, added] = object.emplace(std::move(key), nullptr);
+            auto [at, added] = object.emplace(key, nullptr);
             if (!added) throw DuplicateKey{at->first};
             element = &at->second;
         } else {
-            element = &object[std::move(key)]; // a later value replaces the earlier in its place
+            element = &object[key]; // a later value replaces the earlier in its place
         }
         return true;
     }
