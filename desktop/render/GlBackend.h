@@ -65,7 +65,7 @@ private:
         int matrix, texture, color, textured;
     };
     struct OcclusionUniforms {
-        int depth, projection, texel, radius;
+        int depth, projection, texel, radius, kernel;
     };
     struct CompositeUniforms {
         int scene, occlusion, occlusionOn, occlusionTexel;
@@ -103,6 +103,7 @@ private:
     bool Build(std::string& error);
     bool BuildPrograms(std::string& error);
     void ResolveUniforms();
+    void UploadOcclusionKernel();
     void EnsureTargets(const Frame& frame);
     void DrawScene(const Frame& frame, const Mat4& projection, TextRaster& text);
     void DrawOcclusion(const Mat4& projection);
@@ -115,12 +116,13 @@ private:
     Program<SceneUniforms> sceneProgram;
     Program<UiUniforms> uiProgram;
     Program<OcclusionUniforms> occlusionProgram;
-    Program<CompositeUniforms> compositeProgram;
+    // The composite in one pass, and its two stages for a scene drawn at another size than the output.
+    Program<CompositeUniforms> compositeProgram, gradeProgram, finishProgram;
     std::map<Mesh, MeshBuffers> meshes;
     GlVertexArray emptyVao;
     GlVertexArray uiVao;
     GlBuffer uiVbo;
-    Target scene, occlusion;
+    Target scene, occlusion, graded;
     std::map<std::uintptr_t, Glyphs> glyphs;
     GlyphCounts glyphCounts;
     std::uint64_t frameNumber = 0;
