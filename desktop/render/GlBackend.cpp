@@ -236,8 +236,11 @@ bool GlBackend::Build(std::string& error) {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
                               reinterpret_cast<void*>(offsetof(MeshData::Vertex, normal)));
         m.count = static_cast<int>(data.indices.size());
-        for (const MeshData::Vertex& v : data.vertices)
+        for (const MeshData::Vertex& v : data.vertices) {
             m.radius = std::max(m.radius, glm::length(v.position));
+            m.extent = glm::max(m.extent, glm::abs(v.position));
+        }
+        m.closed = kind != Mesh::Plane && kind != Mesh::Quad;
     }
     uiVao = MakeVertexArray();
     glBindVertexArray(uiVao.Get());
@@ -375,8 +378,11 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
     if (!frame.camera.present) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
     const Mat4 viewProjection = projection * frame.camera.view;
+    // How far from the camera the near plane reaches, at its corners.
+    const float aspect = static_cast<float>(frame.width) / static_cast<float>(frame.height);
+    const float tanHalf = std::tan(glm::radians(frame.camera.fieldOfView) * 0.5f);
+    const float nearReach = frame.camera.nearClip * std::sqrt(1 + tanHalf * tanHalf * (1 + aspect * aspect));
     glUseProgram(sceneProgram.id.Get());
     glUniformMatrix4fv(sceneProgram.at.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(sceneProgram.at.camera, 1, glm::value_ptr(frame.camera.position));
@@ -422,10 +428,20 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
             glUniform4f(sceneProgram.at.color, color.x, color.y, color.z, item.color.a);
             const Vec3 emission = Linear(item.emission);
             glUniform3fv(sceneProgram.at.emission, 1, glm::value_ptr(emission));
+            // A closed shape's far side is hidden behind its near side: the software renderer need not
+            // shade it first where it comes first in the mesh.
+            const unsigned hidden = seeThrough ? GL_NONE : HiddenSide(item, found->second, frame, nearReach);
+            if (hidden == GL_NONE) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(hidden);
+            }
             glBindVertexArray(found->second.vao.Get());
             glDrawElements(GL_TRIANGLES, found->second.count, GL_UNSIGNED_INT, nullptr);
         }
     }
+    glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -433,6 +449,27 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+}
+
+unsigned GlBackend::HiddenSide(const DrawItem& item, const MeshBuffers& mesh, const Frame& frame,
+                               float nearReach) const {
+    if (!mesh.closed) return GL_NONE;
+    const glm::mat3 linear(item.model);
+    const float det = glm::determinant(linear);
+    if (std::abs(det) < 1e-12f) return GL_NONE;
+    // The camera in the mesh's own space, and how far the near plane reaches there along each axis (a
+    // row of the inverse turns a world offset into that axis's offset).
+    const glm::mat3 inverse = glm::inverse(linear);
+    const Vec3 camera = inverse * (frame.camera.position - Vec3(item.model[3]));
+    const glm::mat3 rows = glm::transpose(inverse);
+    bool outside = false;
+    for (int axis = 0; axis < 3; ++axis)
+        outside = outside || std::abs(camera[axis]) > mesh.extent[axis] + glm::length(rows[axis]) * nearReach;
+    if (!outside) return GL_NONE;
+    // The engine's world is left-handed and GL's eye space right-handed, so the view turns a triangle
+    // wound outward the other way on the screen; a mirrored item (a negative scale) turns it back.
+    const bool turned = (det < 0) != (glm::determinant(glm::mat3(frame.camera.view)) < 0);
+    return turned ? GL_FRONT : GL_BACK;
 }
 
 void GlBackend::DrawOcclusion(const Mat4& projection) {

@@ -236,6 +236,32 @@ TEST_F(RenderTest, ColourAdjustmentsAndSplitToningMoveHueAndSaturation) {
     EXPECT_LT(Saturation(right(after)), Saturation(right(before)) * 0.6f);
 }
 
+TEST_F(RenderTest, AClosedShapeShowsItsNearSideMirroredFromInsideAndWhereTheNearPlaneCutsIt) {
+    // The renderer skips a closed shape's far side. A short-range lamp just in front of the side the
+    // camera must see lights it brightly; had the wrong side been skipped, the side behind it would show,
+    // out of the lamp's reach.
+    Material("White", R"("color": [1, 1, 1])");
+    struct Case {
+        const char* what;
+        std::string mesh, position, scale, lamp;
+    };
+    const Case cases[] = {
+        {"a box in front", "Cube", "[0, 0, 0]", "[1, 1, 1]", "[0, 0, -1]"},
+        {"a mirrored box", "Cube", "[0, 0, 0]", "[-1, 1, 1]", "[0, 0, -1]"},
+        {"a mirrored ball", "Sphere", "[0, 0, 0]", "[1, -1, 1]", "[0, 0, -1]"},
+        {"a room around the camera", "Cube", "[0, 0, -5]", "[8, 8, 8]", "[0, 0, -1.5]"},
+        {"a ball around the camera", "Sphere", "[0, 0, -5]", "[8, 8, 8]", "[0, 0, -1.5]"},
+        {"a wall the near plane cuts", "Cube", "[0, 0, -4.6]", "[10, 10, 0.4]", "[0, 0, -4.6]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadScene("[" + CameraAt0 + "," + Object("Shape", c.mesh, "White", c.position, c.scale) + "," +
+                      PointLight(c.lamp, 2, 1.6f) + "]",
+                  Dark);
+        EXPECT_GT(PixelAt(Render(), Width / 2, Height / 2).Luma(), 0.4f);
+    }
+}
+
 TEST_F(RenderTest, AHalfScaleSceneIsGradedOcclusionDarkenedAndFinishedAsAtFullScale) {
     // A scene below the output's size is graded at its own size and then scaled up by a second pass:
     // every part of the picture (the occlusion in the corner, the toning, the vignette) shows as at full
