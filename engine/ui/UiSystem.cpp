@@ -78,6 +78,13 @@ bool IsFound(const Component& c) {
     return c.IsAlive() && c.GetGameObject().IsActiveInHierarchy();
 }
 
+// Whether `transform` or one above it changed after the world's transform epoch was `epoch`.
+bool MovedSince(const Transform& transform, std::uint64_t epoch) {
+    for (const Transform* t = &transform; t; t = t->GetParent())
+        if (t->GetChangeEpoch() > epoch) return true;
+    return false;
+}
+
 // What GetWorldRect takes as the parent rectangle of `object`: the nearest RectTransform above it, or the
 // screen.
 RectTransform::Rect RectAbove(const GameObject& object, World& world) {
@@ -155,19 +162,22 @@ std::optional<PointerRay> UiSystem::ScreenPointToRay(const Canvas& canvas, Vec2 
 std::optional<PointerRay> UiSystem::ScreenPointToRay(const Canvas& canvas, Vec2 screenPoint,
                                                      CameraLookup& lookup) const {
     if (screenRay) return screenRay(canvas, screenPoint);
-    const Transform* camera = canvas.eventCamera.Get();
-    if (!camera) {
-        if (!lookup.done) lookup = {true, world.FindWithTag(MainCameraTag)};
-        if (lookup.camera) camera = &lookup.camera->GetTransform();
+    const auto rayOf = [&](const Transform& camera) {
+        float fieldOfView = DefaultFieldOfView;
+        for (const auto& c : camera.GetGameObject().Components())
+            if (const float* fov = FindField<float>(*c, c->GetType(), "fieldOfView")) {
+                fieldOfView = *fov;
+                break;
+            }
+        return CameraRay(camera, fieldOfView, ScreenSize(world), screenPoint);
+    };
+    if (const Transform* camera = canvas.eventCamera.Get()) return rayOf(*camera);
+    if (!lookup.done) {
+        lookup.done = true;
+        if (const GameObject* main = world.FindWithTag(MainCameraTag))
+            lookup.ray = rayOf(main->GetTransform());
     }
-    if (!camera) return std::nullopt;
-    float fieldOfView = DefaultFieldOfView;
-    for (const auto& c : camera->GetGameObject().Components())
-        if (const float* fov = FindField<float>(*c, c->GetType(), "fieldOfView")) {
-            fieldOfView = *fov;
-            break;
-        }
-    return CameraRay(*camera, fieldOfView, ScreenSize(world), screenPoint);
+    return lookup.ray;
 }
 
 // ---- Ray casts ----
@@ -276,7 +286,22 @@ GameObject* UiSystem::HandlerAt(Vec2 screenPoint) {
             HitRoot hit{&canvas, canvas.renderMode, canvas.sortingOrder, root.scale};
             if (canvas.renderMode == RenderMode::WorldSpace) {
                 const std::optional<PointerRay> ray = ScreenPointToRay(canvas, screenPoint, lookup);
-                hit.met = ray && canvas.RaycastPlane(*ray, hit.canvasPoint, hit.distance);
+                if (ray) {
+                    hit.rayOrigin = ray->origin;
+                    hit.rayDirection = ray->direction;
+                }
+                // The same ray on a canvas whose pose did not change meets it where it did last time.
+                const std::size_t at = nextKey.roots.size();
+                const HitRoot* last = castValid && at < castKey.roots.size() ? &castKey.roots[at] : nullptr;
+                if (ray && last && last->canvas == &canvas && last->rayOrigin == hit.rayOrigin &&
+                    last->rayDirection == hit.rayDirection &&
+                    !MovedSince(canvas.GetTransform(), castKeyEpoch)) {
+                    hit.met = last->met;
+                    hit.canvasPoint = last->canvasPoint;
+                    hit.distance = last->distance;
+                } else {
+                    hit.met = ray && canvas.RaycastPlane(*ray, hit.canvasPoint, hit.distance);
+                }
             }
             nextKey.roots.push_back(hit);
         }
@@ -286,6 +311,7 @@ GameObject* UiSystem::HandlerAt(Vec2 screenPoint) {
         castValid = keyed;
         if (keyed) std::swap(castKey, nextKey);
     }
+    castKeyEpoch = world.TransformEpoch();
     // The front-most ray cast target: the first of a stable sort.
     const Candidate* front = nullptr;
     for (const Candidate& c : hits)
@@ -552,12 +578,9 @@ void UiSystem::FollowMoves() {
     for (const LaidOutRoot& root : laidOutRoots) {
         for (std::size_t i = root.first; i < root.end; ++i) {
             const Placed& p = placed[i];
-            bool here = p.transform->GetChangeEpoch() > laidOutEpoch;
-            if (p.parent >= 0)
-                here = here || moved[static_cast<std::size_t>(p.parent)];
-            else
-                for (const Transform* t = p.transform->GetParent(); t && !here; t = t->GetParent())
-                    here = t->GetChangeEpoch() > laidOutEpoch;
+            const bool here = p.parent >= 0 ? moved[static_cast<std::size_t>(p.parent)] ||
+                                                  p.transform->GetChangeEpoch() > laidOutEpoch
+                                            : MovedSince(*p.transform, laidOutEpoch);
             moved[i] = here;
             if (here && p.rect) p.rect->SyncTransform(*root.rectRoot, p.worldRect);
         }

@@ -112,10 +112,11 @@ private:
         RectTransform::Rect parentRect;
         int parent = -1;
     };
-    // The main camera, looked up once for every world canvas of one cast.
+    // The main camera and its ray through the cast's point, worked out once for every world canvas of one
+    // cast (at one screen point).
     struct CameraLookup {
         bool done = false;
-        const GameObject* camera = nullptr;
+        std::optional<PointerRay> ray;
     };
 
     static bool InFront(const Candidate& a, const Candidate& b);
@@ -179,7 +180,10 @@ private:
         RenderMode mode = RenderMode::ScreenSpaceOverlay;
         int sortingOrder = 0;
         float scale = 1;
-        bool met = true; // a world canvas: whether the ray meets its plane, where and how far along
+        // A world canvas: the ray, whether it meets the canvas's plane, where and how far along
+        Vec3 rayOrigin{0, 0, 0};
+        Vec3 rayDirection{0, 0, 0};
+        bool met = true;
         Vec2 canvasPoint{0, 0};
         float distance = 0;
         bool operator==(const HitRoot&) const = default;
@@ -195,6 +199,7 @@ private:
     HitKey castKey;
     HitKey nextKey;
     bool castValid = false;
+    std::uint64_t castKeyEpoch = 0; // the transform epoch when castKey was worked out
     // Buffers kept between frames
     std::vector<char> moved;
     std::vector<WalkStep> walk;

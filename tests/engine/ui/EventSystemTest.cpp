@@ -470,6 +470,14 @@ TEST(StillPointerTest, TheHitFollowsEveryChangeOfWhatIsUnderAStillMouse) {
              t.sign.GetTransform().SetPosition({50, 0, 5});
          },
          ""},
+        {"the world canvas's parent turned", StillPointer::OverSign, "SignBox",
+         [](StillPointer& t) {
+             GameObject& stand = t.world.CreateObject("Stand");
+             t.sign.GetTransform().SetParent(&stand.GetTransform());
+             t.world.Step(0.02f);
+             stand.GetTransform().SetRotation(engine::math::Euler({0, 90, 0}));
+         },
+         ""},
         {"the world canvas seen through another camera", StillPointer::OverSign, "SignBox",
          [](StillPointer& t) {
              GameObject& aside = t.world.CreateObject("Aside");
