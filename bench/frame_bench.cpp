@@ -26,12 +26,15 @@ void FirstSceneLoad(benchmark::State& state) {
         engine::Runtime world;
         std::string error = "no busy scene in the game";
         std::string name;
-        const double seconds = bench::SecondsOf([&] { name = bench::LoadBusyScene(world, error); });
+        double cpu = 0;
+        const double seconds = bench::SecondsOf(
+            [&] { cpu = bench::CpuSecondsOf([&] { name = bench::LoadBusyScene(world, error); }); });
         if (name.empty()) {
             state.SkipWithError(error.c_str());
             return;
         }
         state.counters["us"] = seconds * 1e6;
+        state.counters["cpu_us"] = cpu * 1e6;
         state.SetLabel(name);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/audio/SoundFileReader.h"
 #include "engine/core/World.h"
+#include "engine/scene/AssetDatabase.h"
 
 namespace engine {
 
@@ -28,9 +29,9 @@ std::string AudioClip::FinishLoading(World& world) {
     std::error_code error;
     const std::filesystem::path real = std::filesystem::canonical(full, error);
     if (!error) {
-        const std::filesystem::path inside = std::filesystem::canonical(assets, error);
+        const std::filesystem::path& inside = world.Assets().RealAssetsFolder();
         const std::filesystem::path relative = real.lexically_relative(inside);
-        if (error || relative.empty() || *relative.begin() == "..")
+        if (inside.empty() || relative.empty() || *relative.begin() == "..")
             return "sound file '" + file + "' leads outside the assets folder (to " + real.string() + ")";
     }
     const SoundFileReader* reader = SoundFileReader::Installed();

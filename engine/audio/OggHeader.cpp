@@ -4,8 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -13,6 +16,40 @@ namespace {
 constexpr std::size_t PageHeaderSize = 27;
 // A page is at most 27 + 255 + 255 * 255 bytes, so the last page starts within this much of the end.
 constexpr std::size_t MaxPage = PageHeaderSize + 255 + 255 * 255;
+
+// A file opened for reading, closed when it goes.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::filesystem::path& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ReadOnlyFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // The size of a regular file; 0 when it is not one or cannot be told.
+    std::size_t Size() const {
+        struct stat info {};
+        return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                   ? static_cast<std::size_t>(info.st_size)
+                   : 0;
+    }
+    // Fills `bytes` from `at` on; false when the file ends first or the read fails.
+    bool ReadAt(std::size_t at, std::string& bytes) const {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got =
+                ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+            if (got <= 0) return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+private:
+    int fd;
+};
 
 std::uint32_t Crc(std::string_view bytes) {
     static const auto table = [] {
@@ -90,7 +127,7 @@ std::optional<OggVorbisHeader> ReadOggVorbisHeader(std::string_view head, std::s
 
     // Last page: the end of this stream, found from the back of the file and reaching to its end.
     for (std::size_t at = tail.size() < 4 ? 0 : tail.size() - 3; at-- > 0;) {
-        if (tail.compare(at, 4, "OggS") != 0) continue;
+        if (tail[at] != 'O' || tail.compare(at, 4, "OggS") != 0) continue;
         const auto last = PageAt(tail.substr(at));
         if (!last || last->size != tail.size() - at) continue;
         if (last->serial != first->serial || (last->flags & 0x04) == 0 || last->granule <= 0)
@@ -101,24 +138,24 @@ std::optional<OggVorbisHeader> ReadOggVorbisHeader(std::string_view head, std::s
 }
 
 std::optional<OggVorbisHeader> ReadOggVorbisHeader(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const auto end = static_cast<std::streamoff>(in.tellg());
-    if (end <= 0) return std::nullopt;
-    const auto size = static_cast<std::size_t>(end);
+    const ReadOnlyFile in(file);
+    const std::size_t size = in.Size();
+    if (size == 0) return std::nullopt;
     // The first two pages' headers fit in this; the second page need not be read whole.
-    std::string head(std::min<std::size_t>(size, 4096), '\0');
-    in.seekg(0);
-    if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return std::nullopt;
+    const std::size_t headSize = std::min<std::size_t>(size, 4096);
+    std::string head;
     // The last page is usually a few kilobytes; only a large one needs the longest a page can be.
     for (const std::size_t want : {std::size_t{8192}, MaxPage}) {
         const std::size_t tailSize = std::min(size, want);
         std::string tail(tailSize, '\0');
-        in.seekg(static_cast<std::streamoff>(size - tailSize));
-        if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return std::nullopt;
+        if (!in.ReadAt(size - tailSize, tail)) return std::nullopt;
+        // A file no longer than the tail was read whole with it.
+        if (tailSize == size) return ReadOggVorbisHeader(std::string_view(tail).substr(0, headSize), tail);
+        if (head.empty()) {
+            head.assign(headSize, '\0');
+            if (!in.ReadAt(0, head)) return std::nullopt;
+        }
         if (auto info = ReadOggVorbisHeader(head, tail)) return info;
-        if (tailSize == size) break;
     }
     return std::nullopt;
 }

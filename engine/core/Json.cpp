@@ -1,10 +1,10 @@
 #include "engine/core/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -213,6 +213,84 @@ std::string Describe(const Json& value) {
 }
 } // namespace
 
+namespace {
+
+// Builds the tree from the parser's events as the library's own builder does, with the depth limit and
+// the duplicate-key check at the events: the library's callback parser would copy every key into a set
+// for the check, and every string into the tree.
+class DomBuilder {
+public:
+    using string_t = Json::string_t;
+
+    DomBuilder(Json& root, bool refuseDuplicates) : root(root), refuseDuplicates(refuseDuplicates) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(Json::number_integer_t value) { return Put(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Put(value); }
+    bool number_float(Json::number_float_t value, const string_t&) { return Put(value); }
+    bool string(string_t& value) { return Put(std::move(value)); }
+    bool binary(Json::binary_t& value) { return Put(std::move(value)); }
+
+    bool start_object(std::size_t) { return Open(Json::value_t::object); }
+    bool start_array(std::size_t) { return Open(Json::value_t::array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(string_t& key) {
+        Json::object_t& object = *open.back()->get_ptr<Json::object_t*>();
+        if (refuseDuplicates) {
+            auto [at, added] = object.emplace(key, nullptr);
+            if (!added) throw DuplicateKey{at->first};
+            element = &at->second;
+        } else {
+            element = &object[key]; // a later value replaces the earlier in its place
+        }
+        return true;
+    }
+
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
+    }
+
+private:
+    template <class V>
+    Json* Place(V&& value) {
+        if (open.empty()) {
+            root = Json(std::forward<V>(value));
+            return &root;
+        }
+        if (auto* array = open.back()->get_ptr<Json::array_t*>()) {
+            array->emplace_back(std::forward<V>(value));
+            return &array->back();
+        }
+        *element = Json(std::forward<V>(value));
+        return element;
+    }
+    template <class V>
+    bool Put(V&& value) {
+        Place(std::forward<V>(value));
+        return true;
+    }
+    bool Open(Json::value_t type) {
+        if (static_cast<int>(open.size()) >= kMaxDepth) throw TooDeep{};
+        open.push_back(Place(type));
+        return true;
+    }
+    bool Close() {
+        open.pop_back();
+        return true;
+    }
+
+    Json& root;
+    bool refuseDuplicates;
+    std::vector<Json*> open; // the containers being filled, outermost first
+    Json* element = nullptr; // the value of the object key just read
+};
+
+} // namespace
+
 ParseResult Parse(std::string_view text, DuplicateKeys duplicates) {
     ParseResult result;
     std::string_view content = text;
@@ -221,26 +299,11 @@ ParseResult Parse(std::string_view text, DuplicateKeys duplicates) {
         result.empty = true;
         return result;
     }
-    // The keys seen so far in each open object (an open array holds an unused set).
-    std::vector<std::set<std::string, std::less<>>> openKeys;
-    const bool refuseDuplicates = duplicates == DuplicateKeys::Refused;
-    const auto check = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        using Event = Json::parse_event_t;
-        const bool opens = event == Event::object_start || event == Event::array_start;
-        if (opens && depth >= kMaxDepth) throw TooDeep{};
-        if (!refuseDuplicates) return true;
-        if (opens) {
-            openKeys.emplace_back();
-        } else if (event == Event::object_end || event == Event::array_end) {
-            if (!openKeys.empty()) openKeys.pop_back();
-        } else if (event == Event::key && !openKeys.empty()) {
-            const std::string& key = parsed.get_ref<const std::string&>();
-            if (!openKeys.back().insert(key).second) throw DuplicateKey{key};
-        }
-        return true;
-    };
+    Json parsed;
+    DomBuilder builder(parsed, duplicates == DuplicateKeys::Refused);
     try {
-        result.value = Json::parse(text.begin(), text.end(), check);
+        Json::sax_parse(text.begin(), text.end(), &builder);
+        result.value = std::move(parsed);
     } catch (const Json::exception& e) {
         // Drop the library's "[json.exception.parse_error.101] " prefix.
         const std::string_view what = e.what();

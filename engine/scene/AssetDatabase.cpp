@@ -117,6 +117,17 @@ Asset* AssetDatabase::LoadFromText(std::string name, std::string_view text, std:
     return made;
 }
 
+const std::filesystem::path& AssetDatabase::RealAssetsFolder() {
+    std::filesystem::path folder = world.ScenesRoot() / "assets";
+    if (folder != assetsFolder || realAssetsFolder.empty()) {
+        std::error_code error;
+        realAssetsFolder = std::filesystem::canonical(folder, error);
+        if (error) realAssetsFolder.clear();
+        assetsFolder = std::move(folder);
+    }
+    return realAssetsFolder;
+}
+
 GameObject* AssetDatabase::LoadTemplate(std::string_view name, std::string* error) {
     auto fail = [&](std::string why) -> GameObject* {
         if (error) *error = std::move(why);

@@ -7,6 +7,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/scene/Asset.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,9 @@ public:
     std::string TemplateNameOf(const GameObject& prototype) const;
     // Reads an asset from JSON text: {"type": "AudioClip", <field>: <value>...}.
     Asset* LoadFromText(std::string name, std::string_view text, std::string* error = nullptr);
+    // The assets folder (scenes/assets/) with every link on its way resolved; empty when it cannot be.
+    // Worked out once per folder: each sound file a clip names is checked against it.
+    const std::filesystem::path& RealAssetsFolder();
 
 private:
     void Adopt(std::string name, std::unique_ptr<Asset> asset, const TypeInfo& type);
@@ -55,6 +59,7 @@ private:
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> assets;
     std::map<std::string, std::vector<std::unique_ptr<GameObject>>, std::less<>> templates;
     std::vector<std::string> loadingTemplates; // guards against templates that contain themselves
+    std::filesystem::path assetsFolder, realAssetsFolder;
 };
 
 } // namespace engine

@@ -47,7 +47,7 @@ bool MoneyManager::TrySpendMoney(int amount) {
 }
 
 void MoneyManager::Load() {
-    progression::LoadOrCreateRecordFile(GetWorld().Data(), FileName, "MoneyManager", data);
+    progression::LoadOrCreateRecordFile(GetWorld(), FileName, "MoneyManager", data);
 }
 
 void MoneyManager::Save() {

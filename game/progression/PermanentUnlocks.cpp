@@ -62,7 +62,7 @@ void PermanentUnlocks::EnableTaggedObjects(const std::string& tag) {
 }
 
 void PermanentUnlocks::Load() {
-    progression::LoadOrCreateRecordFile(GetWorld().Data(), FileName, "PermanentUnlocks", data);
+    progression::LoadOrCreateRecordFile(GetWorld(), FileName, "PermanentUnlocks", data);
 }
 
 void PermanentUnlocks::Save() {

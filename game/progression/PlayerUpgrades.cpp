@@ -57,7 +57,7 @@ void PlayerUpgrades::OnSceneLoaded() {
 }
 
 void PlayerUpgrades::Load() {
-    progression::LoadOrCreateRecordFile(GetWorld().Data(), FileName, "PlayerUpgrades", data);
+    progression::LoadOrCreateRecordFile(GetWorld(), FileName, "PlayerUpgrades", data);
 }
 
 void PlayerUpgrades::Save() {

@@ -1,6 +1,7 @@
 #include "game/progression/StoreFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/SaveWriter.h"
 #include "game/shared/JsonFile.h"
 
 namespace game::progression::detail {
@@ -43,6 +44,14 @@ void WriteStoreText(engine::DataFolder& folder, std::string_view fileName, std::
                     std::string_view text) {
     if (engine::IoResult written = folder.Write(fileName, text); !written)
         engine::Log::Error(Tagged(owner, "Save failed: " + written.error));
+}
+
+void HandStoreText(engine::World& world, std::string_view fileName, std::string_view owner,
+                   std::string text) {
+    std::string tag = Tagged(owner, "Save failed: ");
+    const auto report = [tag](const engine::IoResult& failed) { engine::Log::Error(tag + failed.error); };
+    if (engine::IoResult handed = world.Saves().Write(fileName, std::move(text), report); !handed)
+        report(handed);
 }
 
 } // namespace game::progression::detail

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "engine/platform/DataFolder.h"
 
 #include <string>
@@ -20,9 +21,11 @@ FileState LoadRecordFile(engine::DataFolder& folder, std::string_view fileName, 
                          R& record);
 
 // The stores that always hold a record: reads the file; when it is missing or unusable (empty text
-// logs a warning too) the record becomes a new empty one and is written at once.
+// logs a warning too) the record becomes a new empty one, handed to the world's save writer so that a
+// first start does not wait on the disk in its scene load. The folder reads it from the writer until it
+// is on disk; a failed write logs an error naming `owner` when the writer tells of it.
 template <class R>
-void LoadOrCreateRecordFile(engine::DataFolder& folder, std::string_view fileName, std::string_view owner,
+void LoadOrCreateRecordFile(engine::World& world, std::string_view fileName, std::string_view owner,
                             R& record);
 
 // Writes the record over the whole file (atomically); a failure logs an error naming `owner`.
@@ -39,6 +42,7 @@ FileState ReportUnusable(engine::DataFolder& folder, std::string_view fileName, 
 void WarnEmpty(std::string_view fileName, std::string_view owner);
 void WriteStoreText(engine::DataFolder& folder, std::string_view fileName, std::string_view owner,
                     std::string_view text);
+void HandStoreText(engine::World& world, std::string_view fileName, std::string_view owner, std::string text);
 } // namespace detail
 
 template <class R>
@@ -53,13 +57,13 @@ FileState LoadRecordFile(engine::DataFolder& folder, std::string_view fileName, 
 }
 
 template <class R>
-void LoadOrCreateRecordFile(engine::DataFolder& folder, std::string_view fileName, std::string_view owner,
+void LoadOrCreateRecordFile(engine::World& world, std::string_view fileName, std::string_view owner,
                             R& record) {
-    const FileState state = LoadRecordFile(folder, fileName, owner, record);
+    const FileState state = LoadRecordFile(world.Data(), fileName, owner, record);
     if (state == FileState::Read) return;
     if (state == FileState::Empty) detail::WarnEmpty(fileName, owner);
     record = R{};
-    SaveRecordFile(folder, fileName, owner, record, false);
+    detail::HandStoreText(world, fileName, owner, engine::RecordToJson(record, false));
 }
 
 template <class R>

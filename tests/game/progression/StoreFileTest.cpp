@@ -1,11 +1,14 @@
 #include "ProgressionFixture.h"
 
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/SaveWriter.h"
 #include "game/player/HorrorPlayerController.h"
 #include "game/progression/MoneyManager.h"
 #include "game/progression/PermanentUnlocks.h"
 #include "game/progression/PlayerUpgrades.h"
 #include "game/progression/TogglesManager.h"
+
+#include <string>
 
 using namespace game;
 
@@ -114,6 +117,22 @@ TEST_F(StoreFileTest, AnInterruptedWriteLeavesTheOldFileAndTheStoreInMemoryGoesO
     EXPECT_EQ(ReadFile(MoneyManager::FileName), R"({"money":10})");
     EXPECT_EQ(MoneyManager::Instance->CurrentMoney(), 15);
     EXPECT_EQ(log.CountContaining("[MoneyManager] Save failed: "), 1);
+}
+
+// A first start hands each store's empty record to the save writer: a write that fails there is told
+// once per store when the writer reports, and the stores go on in memory.
+TEST_F(StoreFileTest, AFirstStartWhoseRecordsCannotBeWrittenTellsEachStoreOnceAndGoesOn) {
+    engine::DataFolder::SetBeforeRenameHookForTests([](const std::filesystem::path&) { return false; });
+    AddStores();
+    World().Saves().Flush();
+    engine::DataFolder::SetBeforeRenameHookForTests({});
+    for (const char* owner : {"MoneyManager", "PlayerUpgrades", "PermanentUnlocks"}) {
+        EXPECT_EQ(log.CountContaining("[" + std::string(owner) + "] Save failed: "), 1) << owner;
+    }
+    EXPECT_FALSE(ReadFile(MoneyManager::FileName));
+    MoneyManager::Instance->AddMoney(3);
+    EXPECT_EQ(MoneyManager::Instance->CurrentMoney(), 3);
+    EXPECT_EQ(ReadFile(MoneyManager::FileName), R"({"money":3})");
 }
 
 } // namespace
