@@ -141,6 +141,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                       ratio(scale.z, parentScale.z)};
     }
     Changed();
+    GetGameObject().GetWorld().NotifyStructureChanged();
     GetGameObject().GetWorld().UpdateActivation(GetGameObject());
 }
 

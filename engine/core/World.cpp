@@ -270,6 +270,7 @@ void World::RegisterComponent(Component& component) {
     component.worldIndex = components.size();
     component.creationNumber = ++componentsRegistered;
     components.push_back(&component);
+    NotifyStructureChanged();
 }
 
 void World::CallAwake(Component& c) {
@@ -344,6 +345,7 @@ void World::UpdateActivation(GameObject& root) {
                 TrackHooks(*c);
         (now ? switchedOn : switchedOff).push_back(object);
     }
+    if (!switchedOn.empty() || !switchedOff.empty()) NotifyStructureChanged();
     if (!root.registered || root.prototype || buildingScene) return;
     for (GameObject* object : switchedOff) {
         for (std::size_t i = 0; i < object->components.size(); ++i) {
@@ -359,6 +361,7 @@ void World::SetEnabled(Component& c, bool value) {
     if (c.enabled == value || &c == c.gameObject->transform) return;
     c.enabled = value;
     if (value) TrackHooks(c);
+    NotifyStructureChanged();
     if (!c.gameObject->registered || c.destroyed || buildingScene || !c.gameObject->activeInHierarchy) return;
     if (value) {
         if (!c.awoken) CallAwake(c);
@@ -480,6 +483,7 @@ void World::MarkDestroyed(GameObject& object) {
     }
     object.transform->Detach();
     NotifyTransformChanged();
+    NotifyStructureChanged();
 }
 
 void World::Destroy(GameObject& object) {
@@ -500,6 +504,7 @@ void World::Destroy(Component& component) {
     }
     component.destroyed = true;
     component.Invalidate();
+    NotifyStructureChanged();
     pendingDestroyComponents.push_back(&component);
 }
 
@@ -517,6 +522,7 @@ void World::DestroyImmediate(Component& component) {
     if (&component == component.gameObject->transform) return;
     component.destroyed = true;
     component.Invalidate();
+    NotifyStructureChanged();
     std::erase(pendingDestroyComponents, &component);
     FinishDestroy(component);
 }

@@ -149,6 +149,9 @@ public:
     const std::filesystem::path& ScenesRoot() const { return Lent(services.scenesRoot); }
     // Moves on whenever any transform changes, so services can tell when to re-read poses.
     std::uint64_t TransformEpoch() const { return transformEpoch; }
+    // Moves on whenever a component comes or goes, an object or component is switched on or off, or a
+    // transform changes parent, so services can tell when to walk the hierarchy again.
+    std::uint64_t StructureEpoch() const { return structureEpoch; }
 
     // ---- Used by the scene loader and the services ----
     std::unique_ptr<GameObject> NewDetachedObject(std::string name);
@@ -159,6 +162,7 @@ public:
     // Switches off and destroys every object not kept across loads (scene teardown).
     void UnloadSceneObjects();
     void NotifyTransformChanged() { ++transformEpoch; }
+    void NotifyStructureChanged() { ++structureEpoch; }
     // Copies a tree into unregistered objects; the map takes every source object and component to its copy.
     std::vector<std::unique_ptr<GameObject>> CloneTree(const GameObject& original);
     // `name`, or `name` numbered past every sibling under `parent` (the roots when null) that holds it.
@@ -263,6 +267,7 @@ private:
         std::make_shared<const std::vector<WorldSystem*>>();
     RoutineScheduler routines;
     std::uint64_t transformEpoch = 0;
+    std::uint64_t structureEpoch = 0;
     std::uint64_t componentsRegistered = 0;
     bool buildingScene = false;
     bool needsCompact = false;
