@@ -104,6 +104,11 @@ void BM_DrawnOfficeFrame(benchmark::State& state) {
     desktop::render::BuildFrame(office.world, Width, Height, work);
     reference.Capture(work);
     state.SetLabel(gl->VersionText());
+    // One frame of each before the timing: the software renderer compiles its shader variants at their
+    // first draw, which would otherwise be the first iteration, and the only one when it takes long.
+    renderer->Draw(office.world, Width, Height);
+    reference.Draw();
+    glFinish();
     // Each iteration draws one frame of each, so that both see the same load on a shared machine.
     // The process's CPU time beside the wall time: on a software renderer it is the shading work of all
     // its threads, which a loaded machine stretches less than the wall time.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <tuple>
 
 namespace desktop::render {
 namespace {
@@ -29,11 +30,12 @@ Vec3 Rgb(Color c) {
     return {c.r, c.g, c.b};
 }
 
-GlShader Compile(unsigned kind, const char* source, std::string& error) {
+// `stages` comes between the prelude and the source: the constants that pick a program's variant.
+GlShader Compile(unsigned kind, const char* source, const std::string& stages, std::string& error) {
     GlShader shader(glCreateShader(kind));
     const std::string prelude = shaders::Prelude();
-    const char* parts[] = {prelude.c_str(), source};
-    glShaderSource(shader.Get(), 2, parts, nullptr);
+    const char* parts[] = {prelude.c_str(), stages.c_str(), source};
+    glShaderSource(shader.Get(), 3, parts, nullptr);
     glCompileShader(shader.Get());
     GLint ok = 0;
     glGetShaderiv(shader.Get(), GL_COMPILE_STATUS, &ok);
@@ -46,10 +48,10 @@ GlShader Compile(unsigned kind, const char* source, std::string& error) {
     return shader;
 }
 
-GlProgram Link(const char* vertex, const char* fragment, std::string& error) {
-    const GlShader v = Compile(GL_VERTEX_SHADER, vertex, error);
+GlProgram Link(const char* vertex, const char* fragment, std::string& error, const std::string& stages = {}) {
+    const GlShader v = Compile(GL_VERTEX_SHADER, vertex, {}, error);
     if (!v) return {};
-    const GlShader f = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    const GlShader f = Compile(GL_FRAGMENT_SHADER, fragment, stages, error);
     if (!f) return {};
     GlProgram program(glCreateProgram());
     glAttachShader(program.Get(), v.Get());
@@ -131,10 +133,31 @@ bool GlBackend::BuildPrograms(std::string& error) {
     if (!uiProgram.id) return false;
     occlusionProgram.id = Link(shaders::FullScreenVertex, shaders::OcclusionFragment, error);
     if (!occlusionProgram.id) return false;
-    compositeProgram.id = Link(shaders::FullScreenVertex, shaders::CompositeFragment, error);
-    if (!compositeProgram.id) return false;
+    for (const auto& [program, grade, finish] :
+         {std::tuple(&compositeProgram, true, true), std::tuple(&gradeProgram, true, false),
+          std::tuple(&finishProgram, false, true)}) {
+        program->id = Link(shaders::FullScreenVertex, shaders::CompositeFragment, error,
+                           shaders::CompositeStages(grade, finish));
+        if (!program->id) return false;
+    }
     ResolveUniforms();
+    UploadOcclusionKernel();
     return true;
+}
+
+void GlBackend::UploadOcclusionKernel() {
+    // Points in the hemisphere over the surface, spread by the golden angle, nearer the centre first.
+    constexpr float GoldenAngle = 2.3999632f;
+    std::array<glm::vec4, shaders::OcclusionSamples> kernel{};
+    for (int i = 0; i < shaders::OcclusionSamples; ++i) {
+        const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(shaders::OcclusionSamples);
+        const float a = static_cast<float>(i) * GoldenAngle, r = std::sqrt(f);
+        kernel[static_cast<std::size_t>(i)] = {std::cos(a) * r, std::sin(a) * r, std::sqrt(1 - f),
+                                               0.1f + 0.9f * f};
+    }
+    glUseProgram(occlusionProgram.id.Get());
+    glUniform4fv(occlusionProgram.at.kernel, shaders::OcclusionSamples, glm::value_ptr(kernel[0]));
+    glUseProgram(0);
 }
 
 void GlBackend::ResolveUniforms() {
@@ -167,24 +190,27 @@ void GlBackend::ResolveUniforms() {
     occlusionProgram.at = {.depth = occlusion("uDepth"),
                            .projection = occlusion("uProjection"),
                            .texel = occlusion("uTexel"),
-                           .radius = occlusion("uRadius")};
-    const auto composite = in(compositeProgram.id);
-    compositeProgram.at = {.scene = composite("uScene"),
-                           .occlusion = composite("uOcclusion"),
-                           .occlusionOn = composite("uOcclusionOn"),
-                           .occlusionTexel = composite("uOcclusionTexel"),
-                           .exposure = composite("uExposure"),
-                           .contrast = composite("uContrast"),
-                           .filter = composite("uFilter"),
-                           .hueShift = composite("uHueShift"),
-                           .saturation = composite("uSaturation"),
-                           .splitToning = composite("uSplitToning"),
-                           .shadows = composite("uShadows"),
-                           .highlights = composite("uHighlights"),
-                           .balance = composite("uBalance"),
-                           .fullScreenPass = composite("uFullScreenPass"),
-                           .time = composite("uTime"),
-                           .viewport = composite("uViewport")};
+                           .radius = occlusion("uRadius"),
+                           .kernel = occlusion("uKernel")};
+    for (Program<CompositeUniforms>* program : {&compositeProgram, &gradeProgram, &finishProgram}) {
+        const auto composite = in(program->id);
+        program->at = {.scene = composite("uScene"),
+                       .occlusion = composite("uOcclusion"),
+                       .occlusionOn = composite("uOcclusionOn"),
+                       .occlusionTexel = composite("uOcclusionTexel"),
+                       .exposure = composite("uExposure"),
+                       .contrast = composite("uContrast"),
+                       .filter = composite("uFilter"),
+                       .hueShift = composite("uHueShift"),
+                       .saturation = composite("uSaturation"),
+                       .splitToning = composite("uSplitToning"),
+                       .shadows = composite("uShadows"),
+                       .highlights = composite("uHighlights"),
+                       .balance = composite("uBalance"),
+                       .fullScreenPass = composite("uFullScreenPass"),
+                       .time = composite("uTime"),
+                       .viewport = composite("uViewport")};
+    }
 }
 
 bool GlBackend::Build(std::string& error) {
@@ -210,8 +236,11 @@ bool GlBackend::Build(std::string& error) {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
                               reinterpret_cast<void*>(offsetof(MeshData::Vertex, normal)));
         m.count = static_cast<int>(data.indices.size());
-        for (const MeshData::Vertex& v : data.vertices)
+        for (const MeshData::Vertex& v : data.vertices) {
             m.radius = std::max(m.radius, glm::length(v.position));
+            m.extent = glm::max(m.extent, glm::abs(v.position));
+        }
+        m.closed = kind != Mesh::Plane && kind != Mesh::Quad;
     }
     uiVao = MakeVertexArray();
     glBindVertexArray(uiVao.Get());
@@ -260,6 +289,16 @@ void GlBackend::EnsureTargets(const Frame& frame) {
         occlusion.fbo = MakeFramebuffer();
         glBindFramebuffer(GL_FRAMEBUFFER, occlusion.fbo.Get());
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, occlusion.color.Get(), 0);
+    }
+    // A scene drawn at another size than the output is graded at its own size first (Composite).
+    if ((w != frame.width || h != frame.height) && (graded.width != w || graded.height != h)) {
+        graded = Target{};
+        graded.width = w;
+        graded.height = h;
+        graded.color = MakeTexture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+        graded.fbo = MakeFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, graded.fbo.Get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, graded.color.Get(), 0);
     }
 }
 
@@ -339,8 +378,11 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
     if (!frame.camera.present) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
     const Mat4 viewProjection = projection * frame.camera.view;
+    // How far from the camera the near plane reaches, at its corners.
+    const float aspect = static_cast<float>(frame.width) / static_cast<float>(frame.height);
+    const float tanHalf = std::tan(glm::radians(frame.camera.fieldOfView) * 0.5f);
+    const float nearReach = frame.camera.nearClip * std::sqrt(1 + tanHalf * tanHalf * (1 + aspect * aspect));
     glUseProgram(sceneProgram.id.Get());
     glUniformMatrix4fv(sceneProgram.at.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(sceneProgram.at.camera, 1, glm::value_ptr(frame.camera.position));
@@ -386,10 +428,20 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
             glUniform4f(sceneProgram.at.color, color.x, color.y, color.z, item.color.a);
             const Vec3 emission = Linear(item.emission);
             glUniform3fv(sceneProgram.at.emission, 1, glm::value_ptr(emission));
+            // A closed shape's far side is hidden behind its near side: the software renderer need not
+            // shade it first where it comes first in the mesh.
+            const unsigned hidden = seeThrough ? GL_NONE : HiddenSide(item, found->second, frame, nearReach);
+            if (hidden == GL_NONE) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(hidden);
+            }
             glBindVertexArray(found->second.vao.Get());
             glDrawElements(GL_TRIANGLES, found->second.count, GL_UNSIGNED_INT, nullptr);
         }
     }
+    glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -397,6 +449,27 @@ void GlBackend::DrawScene(const Frame& frame, const Mat4& projection, TextRaster
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+}
+
+unsigned GlBackend::HiddenSide(const DrawItem& item, const MeshBuffers& mesh, const Frame& frame,
+                               float nearReach) const {
+    if (!mesh.closed) return GL_NONE;
+    const glm::mat3 linear(item.model);
+    const float det = glm::determinant(linear);
+    if (std::abs(det) < 1e-12f) return GL_NONE;
+    // The camera in the mesh's own space, and how far the near plane reaches there along each axis (a
+    // row of the inverse turns a world offset into that axis's offset).
+    const glm::mat3 inverse = glm::inverse(linear);
+    const Vec3 camera = inverse * (frame.camera.position - Vec3(item.model[3]));
+    const glm::mat3 rows = glm::transpose(inverse);
+    bool outside = false;
+    for (int axis = 0; axis < 3; ++axis)
+        outside = outside || std::abs(camera[axis]) > mesh.extent[axis] + glm::length(rows[axis]) * nearReach;
+    if (!outside) return GL_NONE;
+    // The engine's world is left-handed and GL's eye space right-handed, so the view turns a triangle
+    // wound outward the other way on the screen; a mirrored item (a negative scale) turns it back.
+    const bool turned = (det < 0) != (glm::determinant(glm::mat3(frame.camera.view)) < 0);
+    return turned ? GL_FRONT : GL_BACK;
 }
 
 void GlBackend::DrawOcclusion(const Mat4& projection) {
@@ -415,37 +488,54 @@ void GlBackend::DrawOcclusion(const Mat4& projection) {
 }
 
 void GlBackend::Composite(const Frame& frame) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, frame.width, frame.height);
-    glUseProgram(compositeProgram.id.Get());
+    const bool occlusionOn = frame.ambientOcclusion && frame.camera.present;
+    const bool oneStage = scene.width == frame.width && scene.height == frame.height;
+    // The grading, at the scene's size: into the output itself when that is the same size.
+    const Program<CompositeUniforms>& grade = oneStage ? compositeProgram : gradeProgram;
+    glBindFramebuffer(GL_FRAMEBUFFER, oneStage ? 0 : graded.fbo.Get());
+    glViewport(0, 0, scene.width, scene.height);
+    glUseProgram(grade.id.Get());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene.color.Get());
-    glUniform1i(compositeProgram.at.scene, 0);
-    const bool occlusionOn = frame.ambientOcclusion && frame.camera.present;
+    glUniform1i(grade.at.scene, 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, occlusionOn ? occlusion.color.Get() : 0);
-    glUniform1i(compositeProgram.at.occlusion, 1);
-    glUniform1i(compositeProgram.at.occlusionOn, occlusionOn ? 1 : 0);
-    glUniform2f(compositeProgram.at.occlusionTexel, 0.5f / static_cast<float>(std::max(1, occlusion.width)),
+    glUniform1i(grade.at.occlusion, 1);
+    glUniform1i(grade.at.occlusionOn, occlusionOn ? 1 : 0);
+    glUniform2f(grade.at.occlusionTexel, 0.5f / static_cast<float>(std::max(1, occlusion.width)),
                 0.5f / static_cast<float>(std::max(1, occlusion.height)));
     const PostValues& p = frame.post;
-    glUniform1f(compositeProgram.at.exposure, p.exposure);
-    glUniform1f(compositeProgram.at.contrast, std::clamp(p.contrast, -100.0f, 100.0f));
+    glUniform1f(grade.at.exposure, p.exposure);
+    glUniform1f(grade.at.contrast, std::clamp(p.contrast, -100.0f, 100.0f));
     const Vec3 filter = Rgb(p.colorFilter);
-    glUniform3fv(compositeProgram.at.filter, 1, glm::value_ptr(filter));
-    glUniform1f(compositeProgram.at.hueShift, p.hueShift);
-    glUniform1f(compositeProgram.at.saturation, std::clamp(p.saturation, -100.0f, 100.0f));
-    glUniform1i(compositeProgram.at.splitToning, p.splitToning ? 1 : 0);
+    glUniform3fv(grade.at.filter, 1, glm::value_ptr(filter));
+    glUniform1f(grade.at.hueShift, p.hueShift);
+    glUniform1f(grade.at.saturation, std::clamp(p.saturation, -100.0f, 100.0f));
+    glUniform1i(grade.at.splitToning, p.splitToning ? 1 : 0);
     const Vec3 shadows = Rgb(p.shadows), highlights = Rgb(p.highlights);
-    glUniform3fv(compositeProgram.at.shadows, 1, glm::value_ptr(shadows));
-    glUniform3fv(compositeProgram.at.highlights, 1, glm::value_ptr(highlights));
-    glUniform1f(compositeProgram.at.balance, std::clamp(p.balance, -100.0f, 100.0f));
-    glUniform1i(compositeProgram.at.fullScreenPass, frame.fullScreenPass ? 1 : 0);
-    glUniform1f(compositeProgram.at.time, frame.time);
-    glUniform4f(compositeProgram.at.viewport, 0, 0, static_cast<float>(frame.width),
-                static_cast<float>(frame.height));
+    glUniform3fv(grade.at.shadows, 1, glm::value_ptr(shadows));
+    glUniform3fv(grade.at.highlights, 1, glm::value_ptr(highlights));
+    glUniform1f(grade.at.balance, std::clamp(p.balance, -100.0f, 100.0f));
+    const auto finishUniforms = [&](const Program<CompositeUniforms>& program) {
+        glUniform1i(program.at.fullScreenPass, frame.fullScreenPass ? 1 : 0);
+        glUniform1f(program.at.time, frame.time);
+        glUniform4f(program.at.viewport, 0, 0, static_cast<float>(frame.width),
+                    static_cast<float>(frame.height));
+    };
+    if (oneStage) finishUniforms(grade);
     glBindVertexArray(emptyVao.Get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (!oneStage) {
+        // The finish scales the graded picture to the output, with the grain at the output's pixels.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, frame.width, frame.height);
+        glUseProgram(finishProgram.id.Get());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, graded.color.Get());
+        glUniform1i(finishProgram.at.scene, 0);
+        finishUniforms(finishProgram);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glActiveTexture(GL_TEXTURE0);
 }
 

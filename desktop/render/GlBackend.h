@@ -65,7 +65,7 @@ private:
         int matrix, texture, color, textured;
     };
     struct OcclusionUniforms {
-        int depth, projection, texel, radius;
+        int depth, projection, texel, radius, kernel;
     };
     struct CompositeUniforms {
         int scene, occlusion, occlusionOn, occlusionTexel;
@@ -82,7 +82,9 @@ private:
         GlVertexArray vao;
         GlBuffer vbo, ibo;
         int count = 0;
-        float radius = 0; // m, the farthest vertex from the mesh's origin
+        float radius = 0;    // m, the farthest vertex from the mesh's origin
+        Vec3 extent{0};      // half its bounding box, about its origin
+        bool closed = false; // seen only from outside, so its far side can be culled
     };
     struct Target {
         GlFramebuffer fbo;
@@ -103,11 +105,16 @@ private:
     bool Build(std::string& error);
     bool BuildPrograms(std::string& error);
     void ResolveUniforms();
+    void UploadOcclusionKernel();
     void EnsureTargets(const Frame& frame);
     void DrawScene(const Frame& frame, const Mat4& projection, TextRaster& text);
     void DrawOcclusion(const Mat4& projection);
     void Composite(const Frame& frame);
     void DrawUi(const std::vector<UiItem>& items, const Mat4& matrix, bool linear, TextRaster& text);
+    // Which side of a mesh's triangles the depth test need not see: its far side, unless the camera is
+    // inside it or near enough that the near plane cuts into it; GL_NONE for none.
+    unsigned HiddenSide(const DrawItem& item, const MeshBuffers& mesh, const Frame& frame,
+                        float nearReach) const;
     // The lights that reach an item whose mesh lies within `radius` of its origin.
     void UploadLights(const Frame& frame, const DrawItem& item, float radius);
     Glyphs* GlyphsFor(const UiItem& item, int pixelSize, int wrap, TextRaster& text);
@@ -115,12 +122,13 @@ private:
     Program<SceneUniforms> sceneProgram;
     Program<UiUniforms> uiProgram;
     Program<OcclusionUniforms> occlusionProgram;
-    Program<CompositeUniforms> compositeProgram;
+    // The composite in one pass, and its two stages for a scene drawn at another size than the output.
+    Program<CompositeUniforms> compositeProgram, gradeProgram, finishProgram;
     std::map<Mesh, MeshBuffers> meshes;
     GlVertexArray emptyVao;
     GlVertexArray uiVao;
     GlBuffer uiVbo;
-    Target scene, occlusion;
+    Target scene, occlusion, graded;
     std::map<std::uintptr_t, Glyphs> glyphs;
     GlyphCounts glyphCounts;
     std::uint64_t frameNumber = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace desktop::render {
 namespace {
@@ -28,6 +29,7 @@ MeshData Cube() {
             n[axis] = side;
             u[(axis + 1) % 3] = 1;
             v[(axis + 2) % 3] = 1;
+            if (side < 0) std::swap(u, v); // every face wound the same way about its outward normal
             Quad(m, n * 0.5f - u * 0.5f - v * 0.5f, u, v, n);
         }
     }
@@ -90,8 +92,12 @@ void Disc(MeshData& m, float y, float ny) {
         const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(s) / Segments;
         m.vertices.push_back({{0.5f * std::cos(a), y, 0.5f * std::sin(a)}, {0, ny, 0}});
     }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(Segments); ++s)
-        m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(Segments); ++s) {
+        if (ny > 0) // wound about the normal, like the sides
+            m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
+        else
+            m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+    }
 }
 
 MeshData Cylinder() {

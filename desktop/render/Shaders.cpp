@@ -11,7 +11,15 @@ std::string Prelude() {
     return "#version 330 core\n" + constant("MaxLights", MaxLights) +
            constant("LightPoint", static_cast<int>(LightKind::Point)) +
            constant("LightSpot", static_cast<int>(LightKind::Spot)) +
-           constant("LightDirectional", static_cast<int>(LightKind::Directional));
+           constant("LightDirectional", static_cast<int>(LightKind::Directional)) +
+           constant("OcclusionSamples", OcclusionSamples);
+}
+
+std::string CompositeStages(bool grade, bool finish) {
+    const auto flag = [](const char* name, bool on) {
+        return "const bool " + std::string(name) + (on ? " = true;\n" : " = false;\n");
+    };
+    return flag("Grade", grade) + flag("Finish", finish);
 }
 
 const char* const SceneVertex = R"(layout(location = 0) in vec3 aPosition;
@@ -110,6 +118,10 @@ uniform sampler2D uDepth;
 uniform mat4 uProjection; // a symmetric perspective: only its four non-trivial terms are used
 uniform vec2 uTexel; // one pixel of the depth buffer
 uniform float uRadius; // m
+// Per sample: its direction before the pixel's turn (x, y, scaled by its distance from the axis), its
+// height along the normal, and its share of the radius. Worked out once on the CPU, so that a pixel
+// pays for one sine and one cosine instead of two per sample.
+uniform vec4 uKernel[OcclusionSamples];
 layout(location = 0) out vec4 outOcclusion;
 // The eye-space point at a depth-buffer position, solved from the projection's terms (cheaper than the
 // inverse matrix, which the software renderer would pay for at every sample).
@@ -134,25 +146,26 @@ void main() {
     vec3 t = normalize(abs(n.y) < 0.9 ? cross(n, vec3(0.0, 1.0, 0.0)) : cross(n, vec3(1.0, 0.0, 0.0)));
     vec3 b = cross(n, t);
     float angle = Hash(gl_FragCoord.xy) * 6.2831853;
+    vec2 turn = vec2(cos(angle), sin(angle));
     float occluded = 0.0;
-    const int Samples = 12;
-    for (int i = 0; i < Samples; ++i) {
-        float f = (float(i) + 0.5) / float(Samples);
-        float a = angle + float(i) * 2.3999632; // golden angle
-        float r = sqrt(f);
-        vec3 h = vec3(cos(a) * r, sin(a) * r, sqrt(max(0.0, 1.0 - r * r)));
-        vec3 s = p + (t * h.x + b * h.y + n * h.z) * uRadius * mix(0.1, 1.0, f);
+    for (int i = 0; i < OcclusionSamples; ++i) {
+        vec4 k = uKernel[i];
+        vec3 h = vec3(turn.x * k.x - turn.y * k.y, turn.y * k.x + turn.x * k.y, k.z);
+        vec3 s = p + (t * h.x + b * h.y + n * h.z) * uRadius * k.w;
         vec2 uv = vec2(uProjection[0][0] * s.x, uProjection[1][1] * s.y) / -s.z * 0.5 + 0.5;
         float sceneZ = ViewAt(uv).z;
         float range = smoothstep(0.0, 1.0, uRadius / max(abs(p.z - sceneZ), 1e-4));
         occluded += (sceneZ >= s.z + 0.01 ? 1.0 : 0.0) * range;
     }
-    float open = 1.0 - occluded / float(Samples);
+    float open = 1.0 - occluded / float(OcclusionSamples);
     outOcclusion = vec4(open * open);
 }
 )";
 
 const char* const CompositeFragment = R"(in vec2 vUv;
+// Grade: the scene, its occlusion and the colour adjustments, one pixel for each of the scene's (the
+// target is the scene's size). Finish: the vignette and grain at the output's pixels, over the graded
+// picture in uScene (or over the colour just graded, when both run in one pass).
 uniform sampler2D uScene;
 uniform sampler2D uOcclusion;
 uniform int uOcclusionOn;
@@ -179,8 +192,9 @@ vec3 HueShift(vec3 c, float degrees) {
     return c * cos(a) + cross(k, c) * sin(a) + k * dot(k, c) * (1.0 - cos(a));
 }
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
-void main() {
-    vec3 c = texture(uScene, vUv).rgb;
+// The scene pixel under this one, graded and encoded.
+vec3 Graded() {
+    vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
     if (uOcclusionOn == 1) {
         vec2 o = uOcclusionTexel;
         float ao = texture(uOcclusion, vUv + vec2(-o.x, -o.y)).r + texture(uOcclusion, vUv + vec2(o.x, -o.y)).r +
@@ -198,7 +212,13 @@ void main() {
         c = mix(SoftLight(c, uShadows), c, h);
         c = mix(c, SoftLight(c, uHighlights), h);
     }
-    if (uFullScreenPass == 1) {
+    return c;
+}
+void main() {
+    vec3 c;
+    if (Grade) c = Graded();
+    else c = texture(uScene, vUv).rgb;
+    if (Finish && uFullScreenPass == 1) {
         vec2 p = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw - 0.5;
         c *= 1.0 - smoothstep(0.35, 0.85, length(p)) * 0.6;
         c += (Hash(gl_FragCoord.xy + fract(uTime) * 97.0) - 0.5) * 0.06;

@@ -18,10 +18,14 @@ extern const char* const UiVertex;
 extern const char* const UiFragment;
 // A triangle that covers the screen, for the passes below.
 extern const char* const FullScreenVertex;
-// Screen-space ambient occlusion from the depth buffer.
+// Screen-space ambient occlusion from the depth buffer, OcclusionSamples samples a pixel.
+constexpr int OcclusionSamples = 12;
 extern const char* const OcclusionFragment;
-// Scales the scene up to the output, then occlusion, colour adjustments, split toning, grain and
-// vignette, and the encoding to sRGB.
+// The scene to the output: occlusion, colour adjustments, split toning and the encoding to sRGB
+// (its grading), then grain and vignette (its finish). Compiled after the prelude and
+// CompositeStages(grade, finish): a scene drawn at the output's size takes both in one pass; a smaller
+// one is graded at its own size and the finish scales it up, so the grading is paid per scene pixel.
 extern const char* const CompositeFragment;
+std::string CompositeStages(bool grade, bool finish);
 
 } // namespace desktop::render::shaders

@@ -90,6 +90,7 @@ private:
     // A per-frame hook that a class does not override clears its bit on its first call, so the world
     // stops calling it.
     enum : std::uint8_t { HookFixedUpdate = 1, HookUpdate = 2, HookLateUpdate = 4 };
+    static constexpr int HookCount = 3;
 
     GameObject* gameObject = nullptr;
     const TypeInfo* type = nullptr;
@@ -101,6 +102,7 @@ private:
     bool enableCalled = false; // OnEnable was called and OnDisable not yet
     bool destroyed = false;
     std::uint8_t hooks = HookFixedUpdate | HookUpdate | HookLateUpdate;
+    std::uint8_t listed = 0; // the hooks whose world list holds this component
 };
 
 // A game component: the base of every behaviour of the game's own code.

@@ -142,6 +142,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                       ratio(scale.z, parentScale.z)};
     }
     Changed();
+    GetGameObject().GetWorld().NotifyStructureChanged();
     GetGameObject().GetWorld().UpdateActivation(GetGameObject());
 }
 

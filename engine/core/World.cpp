@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace engine {
@@ -99,6 +100,7 @@ void World::RunStarts() {
         if (!c->awoken || !c->enabled || !c->gameObject->activeInHierarchy) continue;
         pendingStart[i].component = nullptr;
         c->started = true;
+        TrackHooks(*c);
         GuardedCall(c, "Start", [c] { c->Start(); });
     }
     std::erase_if(pendingStart, [](const PendingStart& p) { return !p.component; });
@@ -121,16 +123,94 @@ void World::RunFixedSteps() {
     }
 }
 
+namespace {
+
+int HookIndex(std::uint8_t hook) {
+    return hook == 1 ? 0 : hook == 2 ? 1 : 2;
+}
+
+} // namespace
+
+bool World::Runs(const Component& c, std::uint8_t hook) {
+    return !c.destroyed && c.started && c.enabled && (c.hooks & hook) && c.gameObject->activeInHierarchy;
+}
+
 template <class F>
 void World::ForEachRunnable(std::uint8_t hook, F&& call) {
-    const std::size_t count = components.size(); // components added during the pass have not started
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components[i];
-        if (!c || c->destroyed || !c->started || !c->enabled || !(c->hooks & hook) ||
-            !c->gameObject->activeInHierarchy)
+    HookList& list = hookLists[HookIndex(hook)];
+    const std::uint64_t newest = componentsRegistered; // components added during the pass have not started
+    std::uint64_t reached = 0;                         // creation number of the last entry looked at
+    std::uint64_t seen = list.version;
+    std::size_t i = 0;
+    ++list.walks;
+    for (;;) {
+        if (list.version != seen) {
+            // A call added or removed entries: go on after the last one reached.
+            seen = list.version;
+            i = static_cast<std::size_t>(std::upper_bound(list.entries.begin(), list.entries.end(), reached,
+                                                          [](std::uint64_t n, const HookList::Entry& e) {
+                                                              return n < e.creationNumber;
+                                                          }) -
+                                         list.entries.begin());
+        }
+        if (i >= list.entries.size()) break;
+        const HookList::Entry entry = list.entries[i++];
+        if (entry.creationNumber > newest) break;
+        reached = entry.creationNumber;
+        Component* c = entry.component;
+        if (!c || !Runs(*c, hook)) {
+            list.stale = true;
             continue;
+        }
         GuardedCall(c, "a per-frame call", [&] { call(*c); });
+        // A class without the call has just cleared its bit. The entry, not `c`: the call may have freed it.
+        if (list.version != seen) {
+            list.stale = true;
+        } else if (const Component* after = list.entries[i - 1].component; !after || !(after->hooks & hook)) {
+            list.stale = true;
+        }
     }
+    --list.walks;
+    SweepHookList(hook);
+}
+
+void World::TrackHooks(Component& c) {
+    for (std::uint8_t hook : {Component::HookFixedUpdate, Component::HookUpdate, Component::HookLateUpdate}) {
+        if ((c.listed & hook) || !Runs(c, hook)) continue;
+        HookList& list = hookLists[HookIndex(hook)];
+        const auto at =
+            std::upper_bound(list.entries.begin(), list.entries.end(), c.creationNumber,
+                             [](std::uint64_t n, const HookList::Entry& e) { return n < e.creationNumber; });
+        list.entries.insert(at, {c.creationNumber, &c});
+        ++list.version;
+        c.listed |= hook;
+    }
+}
+
+void World::UntrackHooks(Component& c) {
+    for (std::uint8_t hook : {Component::HookFixedUpdate, Component::HookUpdate, Component::HookLateUpdate}) {
+        if (!(c.listed & hook)) continue;
+        HookList& list = hookLists[HookIndex(hook)];
+        const auto at =
+            std::lower_bound(list.entries.begin(), list.entries.end(), c.creationNumber,
+                             [](const HookList::Entry& e, std::uint64_t n) { return e.creationNumber < n; });
+        ENGINE_ASSERT(at != list.entries.end() && at->component == &c);
+        at->component = nullptr;
+        list.stale = true;
+    }
+    c.listed = 0;
+}
+
+void World::SweepHookList(std::uint8_t hook) {
+    HookList& list = hookLists[HookIndex(hook)];
+    if (!list.stale || list.walks > 0) return;
+    std::erase_if(list.entries, [hook](const HookList::Entry& e) {
+        if (e.component && Runs(*e.component, hook)) return false;
+        if (e.component) e.component->listed &= static_cast<std::uint8_t>(~hook);
+        return true;
+    });
+    ++list.version;
+    list.stale = false;
 }
 
 std::vector<WorldSystem*> World::Systems() const {
@@ -190,6 +270,7 @@ void World::RegisterComponent(Component& component) {
     component.worldIndex = components.size();
     component.creationNumber = ++componentsRegistered;
     components.push_back(&component);
+    NotifyStructureChanged();
 }
 
 void World::CallAwake(Component& c) {
@@ -259,8 +340,12 @@ void World::UpdateActivation(GameObject& root) {
         const bool now = object->activeSelf && parentActive;
         if (now == object->activeInHierarchy) continue;
         object->activeInHierarchy = now;
+        if (now)
+            for (auto& c : object->components)
+                TrackHooks(*c);
         (now ? switchedOn : switchedOff).push_back(object);
     }
+    if (!switchedOn.empty() || !switchedOff.empty()) NotifyStructureChanged();
     if (!root.registered || root.prototype || buildingScene) return;
     for (GameObject* object : switchedOff) {
         for (std::size_t i = 0; i < object->components.size(); ++i) {
@@ -275,6 +360,8 @@ void World::UpdateActivation(GameObject& root) {
 void World::SetEnabled(Component& c, bool value) {
     if (c.enabled == value || &c == c.gameObject->transform) return;
     c.enabled = value;
+    if (value) TrackHooks(c);
+    NotifyStructureChanged();
     if (!c.gameObject->registered || c.destroyed || buildingScene || !c.gameObject->activeInHierarchy) return;
     if (value) {
         if (!c.awoken) CallAwake(c);
@@ -396,6 +483,7 @@ void World::MarkDestroyed(GameObject& object) {
     }
     object.transform->Detach();
     NotifyTransformChanged();
+    NotifyStructureChanged();
 }
 
 void World::Destroy(GameObject& object) {
@@ -416,6 +504,7 @@ void World::Destroy(Component& component) {
     }
     component.destroyed = true;
     component.Invalidate();
+    NotifyStructureChanged();
     pendingDestroyComponents.push_back(&component);
 }
 
@@ -433,6 +522,7 @@ void World::DestroyImmediate(Component& component) {
     if (&component == component.gameObject->transform) return;
     component.destroyed = true;
     component.Invalidate();
+    NotifyStructureChanged();
     std::erase(pendingDestroyComponents, &component);
     FinishDestroy(component);
 }
@@ -451,6 +541,7 @@ void World::FinishDestroy(GameObject& root) {
 
 void World::FinishDestroy(Component& c) {
     TearDown({&c});
+    UntrackHooks(c);
     GameObject& owner = *c.gameObject;
     if (owner.registered && c.worldIndex < components.size() && components[c.worldIndex] == &c) {
         components[c.worldIndex] = nullptr;
@@ -461,6 +552,7 @@ void World::FinishDestroy(Component& c) {
 
 void World::FreeObject(GameObject& object) {
     for (auto& c : object.components) {
+        UntrackHooks(*c);
         if (object.registered && c->worldIndex < components.size() && components[c->worldIndex] == c.get())
             components[c->worldIndex] = nullptr;
     }

@@ -150,6 +150,9 @@ public:
     const std::filesystem::path& ScenesRoot() const { return Lent(services.scenesRoot); }
     // Moves on whenever any transform changes, so services can tell when to re-read poses.
     std::uint64_t TransformEpoch() const { return transformEpoch; }
+    // Moves on whenever a component comes or goes, an object or component is switched on or off, or a
+    // transform changes parent, so services can tell when to walk the hierarchy again.
+    std::uint64_t StructureEpoch() const { return structureEpoch; }
 
     // ---- Used by the scene loader and the services ----
     std::unique_ptr<GameObject> NewDetachedObject(std::string name);
@@ -160,6 +163,7 @@ public:
     // Switches off and destroys every object not kept across loads (scene teardown).
     void UnloadSceneObjects();
     void NotifyTransformChanged() { ++transformEpoch; }
+    void NotifyStructureChanged() { ++structureEpoch; }
     // The one service told of the changes of watched transforms (nullptr: none).
     void SetTransformWatcher(TransformWatcher* watcher) { transformWatcher = watcher; }
     // Copies a tree into unregistered objects; the map takes every source object and component to its copy.
@@ -212,8 +216,18 @@ private:
     void FreeObject(GameObject& object);
     void RunStarts();
     void RunFixedSteps();
+    // Calls `call` on every component that runs `hook` now, in creation order, as each is reached: a
+    // component switched on, off or destroyed by an earlier one's call is or is not called accordingly.
     template <class F>
     void ForEachRunnable(std::uint8_t hook, F&& call);
+    static bool Runs(const Component& component, std::uint8_t hook);
+    // Puts the component on the list of each hook it runs now; called wherever it may start running
+    // (its start, its switch-on, its object's activation).
+    void TrackHooks(Component& component);
+    // Empties the component's entries before it is freed.
+    void UntrackHooks(Component& component);
+    // Drops the entries that no longer run their hook.
+    void SweepHookList(std::uint8_t hook);
     void RunDeferredDestroys();
     void Compact();
     WorldSystem& AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
@@ -233,6 +247,21 @@ private:
         Handle handle; // checked before use: the component may have been freed since
     };
     std::vector<PendingStart> pendingStart;
+    // For each per-frame hook, the components that may run it, in creation order, so a frame walks these
+    // and not every component: each one that runs the hook is on it; one that stopped (switched off,
+    // destroyed, or whose class turned out not to have the call) stays until the walk after, and a
+    // freed one's entry is emptied at once.
+    struct HookList {
+        struct Entry {
+            std::uint64_t creationNumber;
+            Component* component; // null once freed
+        };
+        std::vector<Entry> entries;
+        std::uint64_t version = 0; // moves on with every insertion or removal: a walk in progress relocates
+        int walks = 0;             // walks in progress
+        bool stale = false;        // an entry may no longer run the hook
+    };
+    HookList hookLists[Component::HookCount];
     std::vector<GameObject*> pendingDestroyObjects;
     std::vector<Component*> pendingDestroyComponents;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems;
@@ -241,6 +270,7 @@ private:
         std::make_shared<const std::vector<WorldSystem*>>();
     RoutineScheduler routines;
     std::uint64_t transformEpoch = 0;
+    std::uint64_t structureEpoch = 0;
     TransformWatcher* transformWatcher = nullptr;
     std::uint64_t componentsRegistered = 0;
     bool buildingScene = false;

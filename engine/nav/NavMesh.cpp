@@ -233,6 +233,15 @@ public:
 // nearest-point search finds no edge at all.
 constexpr float MaxCoordinate = 1e6f; // m
 
+// Exact equality, telling -0 from 0: a kept answer is only the answer to exactly the same query.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t),
+              "NavMesh::PathMemo keeps 32-bit polygon references");
+
 bool InReach(float v) {
     return std::isfinite(v) && std::fabs(v) <= MaxCoordinate;
 }
@@ -277,6 +286,7 @@ struct NavMesh::Impl {
     std::vector<ObstacleState> lookStates;
     std::vector<WorldBox> lookCarves;
     int polygonTotal = 0;
+    std::uint64_t version = 1; // of the Detour mesh: every tile added or removed counts up
     // The walkable geometry as rasterised (lowered by a hair), kept for fields built later.
     std::vector<float> lowered;
     std::vector<int> soupTriangles;
@@ -289,9 +299,11 @@ struct NavMesh::Impl {
     dtQueryFilter filter;
     std::vector<dtPolyRef> pathPolygons = std::vector<dtPolyRef>(MaxPathPolygons);
     std::vector<float> pathPoints; // kept for FindPath: agents ask for paths in many frames
+    NavMesh::PathMemo scratch;     // for queries of no walker's
     PolygonCollector collector;
 
     void Clear() {
+        ++version;
         tiles.clear();
         lowered.clear();
         soupTriangles.clear();
@@ -568,11 +580,13 @@ struct NavMesh::Impl {
             dtFree(data);
             return (void)Failed("a Detour tile");
         }
+        ++version;
         tile.polygons = polygons->npolys;
         polygonTotal += tile.polygons;
     }
 
     void RemoveTile(Tile& tile) {
+        ++version;
         if (const dtTileRef ref = mesh->getTileRefAt(tile.x, tile.z, 0))
             mesh->removeTile(ref, nullptr, nullptr);
         polygonTotal -= tile.polygons;
@@ -618,9 +632,14 @@ struct NavMesh::Impl {
                 continue;
             const float d = glm::distance(source, closest);
             if (d < best) best = d, ref = candidate, point = closest;
+            if (best == 0) break; // no later candidate is nearer, and a tie keeps the first
         }
         return best <= radius;
     }
+
+    // The path between two mesh points on their polygons; fills `corners` unless Invalid.
+    NavMeshPathStatus Plan(dtPolyRef startRef, Vec3 start, dtPolyRef endRef, Vec3 end,
+                           std::vector<Vec3>& corners);
 };
 
 namespace {
@@ -791,6 +810,7 @@ bool NavMesh::Impl::AddStoredTile(Tile& tile, std::span<const unsigned char> byt
     }
     if (dtStatusFailed(mesh->addTile(data, static_cast<int>(bytes.size()), DT_TILE_FREE_DATA, 0, nullptr)))
         return drop("refused by Detour");
+    ++version;
     tile.polygons = h.polyCount;
     polygonTotal += tile.polygons;
     return true;
@@ -959,30 +979,55 @@ bool NavMesh::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) {
 }
 
 NavMeshPathStatus NavMesh::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, float searchRadius) {
+    impl->scratch.Reset();
+    return FindPath(from, to, corners, searchRadius, impl->scratch);
+}
+
+NavMeshPathStatus NavMesh::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, float searchRadius,
+                                    PathMemo& memo) {
     UpdateCarving();
     corners.clear();
-    dtPolyRef startRef = 0, endRef = 0;
-    Vec3 start{0, 0, 0}, end{0, 0, 0};
+    const bool sameTarget =
+        memo.version == impl->version && SameBits(memo.to, to) && SameBits(memo.searchRadius, searchRadius);
+    if (sameTarget && SameBits(memo.from, from)) {
+        corners = memo.corners;
+        return memo.status;
+    }
+    memo.version = 0;
+    dtPolyRef startRef = 0, endRef = sameTarget ? memo.endPolygon : 0;
+    Vec3 start{0, 0, 0}, end = sameTarget ? memo.end : Vec3{0, 0, 0};
     if (!impl->Nearest(from, searchRadius, AllAreas, startRef, start) ||
-        !impl->Nearest(to, searchRadius, AllAreas, endRef, end))
+        (!sameTarget && !impl->Nearest(to, searchRadius, AllAreas, endRef, end)))
         return NavMeshPathStatus::Invalid;
-    dtNavMeshQuery& query = *impl->query;
+    memo.version = impl->version;
+    memo.from = from;
+    memo.to = to;
+    memo.searchRadius = searchRadius;
+    memo.endPolygon = endRef;
+    memo.end = end;
+    memo.status = impl->Plan(startRef, start, endRef, end, corners);
+    memo.corners = corners;
+    return memo.status;
+}
+
+NavMeshPathStatus NavMesh::Impl::Plan(dtPolyRef startRef, Vec3 start, dtPolyRef endRef, Vec3 end,
+                                      std::vector<Vec3>& corners) {
     int polygonCount = 0;
-    const dtStatus status = query.findPath(startRef, endRef, &start.x, &end.x, &impl->filter,
-                                           impl->pathPolygons.data(), &polygonCount, MaxPathPolygons);
+    const dtStatus status = query->findPath(startRef, endRef, &start.x, &end.x, &filter, pathPolygons.data(),
+                                            &polygonCount, MaxPathPolygons);
     if (dtStatusFailed(status) || polygonCount == 0) return NavMeshPathStatus::Invalid;
-    const dtPolyRef last = impl->pathPolygons[static_cast<std::size_t>(polygonCount - 1)];
+    const dtPolyRef last = pathPolygons[static_cast<std::size_t>(polygonCount - 1)];
     const bool partial = (status & DT_PARTIAL_RESULT) || last != endRef;
     if (partial) {
         const Vec3 target = end;
-        query.closestPointOnPoly(last, &target.x, &end.x, nullptr);
+        query->closestPointOnPoly(last, &target.x, &end.x, nullptr);
     }
 
-    std::vector<float>& points = impl->pathPoints;
+    std::vector<float>& points = pathPoints;
     points.resize(static_cast<std::size_t>(polygonCount + 2) * 3);
     int pointCount = 0;
-    query.findStraightPath(&start.x, &end.x, impl->pathPolygons.data(), polygonCount, points.data(), nullptr,
-                           nullptr, &pointCount, polygonCount + 2);
+    query->findStraightPath(&start.x, &end.x, pathPolygons.data(), polygonCount, points.data(), nullptr,
+                            nullptr, &pointCount, polygonCount + 2);
     for (int i = 0; i < pointCount; ++i)
         corners.emplace_back(points[i * 3], points[i * 3 + 1], points[i * 3 + 2]);
     if (corners.empty()) return NavMeshPathStatus::Invalid;

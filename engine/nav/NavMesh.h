@@ -79,6 +79,28 @@ public:
     // project's destinationRadius); Invalid leaves `corners` empty.
     NavMeshPathStatus FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, float searchRadius);
 
+    // One walker's last path query and its answer, kept for its next query. Walkers re-plan toward their
+    // target in every frame: asked again exactly (walker and target both standing, the mesh as it was),
+    // the kept answer is the answer; toward the same target from elsewhere, the target's end of the
+    // path is not looked for again. Every answer is the one FindPath gives.
+    class PathMemo {
+    public:
+        void Reset() { version = 0; }
+
+    private:
+        friend class NavMesh;
+        std::uint64_t version = 0; // of the mesh it was found on; 0: nothing kept
+        Vec3 from{0, 0, 0}, to{0, 0, 0};
+        float searchRadius = 0;
+        std::uint32_t endPolygon = 0; // the mesh nearest `to`
+        Vec3 end{0, 0, 0};
+        NavMeshPathStatus status = NavMeshPathStatus::Invalid;
+        std::vector<Vec3> corners;
+    };
+    // FindPath for a walker that keeps its memo between queries.
+    NavMeshPathStatus FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, float searchRadius,
+                               PathMemo& memo);
+
     // Polygons in the baked mesh (0 when not baked), for tests and tools.
     int PolygonCount() const;
 

@@ -48,7 +48,7 @@ bool NavMeshAgent::SetDestination(Vec3 target) {
     if (!Usable()) return false;
     knownDestination = destination = target;
     const NavMeshPathStatus status = mesh->FindPath(meshPosition, target - Vec3(0, baseOffset, 0), newPath,
-                                                    mesh->Settings().destinationRadius);
+                                                    mesh->Settings().destinationRadius, memo);
     if (status == NavMeshPathStatus::Invalid) {
         DropPath();
         return false;

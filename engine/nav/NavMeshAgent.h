@@ -92,6 +92,7 @@ private:
     Vec3 meshPosition{0, 0, 0}; // on the mesh, without baseOffset
     std::vector<Vec3> corners;  // mesh points still ahead
     std::vector<Vec3> newPath;  // kept: SetDestination fills it and swaps it with the corners
+    NavMesh::PathMemo memo;     // of the last path query, for the next re-plan
     std::size_t nextCorner = 0;
     float currentSpeed = 0;
     Vec3 writtenPosition{0, 0, 0};  // the object position the agent last wrote or took in

@@ -152,7 +152,7 @@ IoResult DataFolder::CheckName(std::string_view fileName) const {
 
 bool DataFolder::Exists(std::string_view fileName) const {
     if (!IsValidName(fileName)) return false;
-    if (writer && writer->Pending(fileName)) return true;
+    if (writer && writer->Holds(fileName)) return true;
     std::error_code error;
     return fs::is_regular_file(PathOf(fileName), error);
 }
@@ -175,6 +175,10 @@ std::optional<std::string> DataFolder::Read(std::string_view fileName, std::stri
     return ReadFileAt(PathOf(fileName), MaxReadBytes, error);
 }
 
+std::size_t DataFolder::ChangeSlot(std::string_view fileName) {
+    return std::hash<std::string_view>{}(fileName) % std::tuple_size_v<decltype(changes)>;
+}
+
 void DataFolder::WaitForWriter(std::string_view fileName) const {
     if (writer) writer->WaitFor(fileName);
 }
@@ -182,6 +186,7 @@ void DataFolder::WaitForWriter(std::string_view fileName) const {
 IoResult DataFolder::Write(std::string_view fileName, std::string_view text) {
     if (auto name = CheckName(fileName); !name) return name;
     WaitForWriter(fileName);
+    Changed(fileName);
     return WriteChecked(fileName, text);
 }
 
@@ -202,6 +207,7 @@ IoResult DataFolder::WriteChecked(std::string_view fileName, std::string_view te
 IoResult DataFolder::Delete(std::string_view fileName) {
     if (auto name = CheckName(fileName); !name) return name;
     WaitForWriter(fileName);
+    Changed(fileName);
     const fs::path path = PathOf(fileName);
     if (::unlink(path.c_str()) != 0) {
         if (errno == ENOENT) return {};
@@ -217,6 +223,8 @@ IoResult DataFolder::Rename(std::string_view from, std::string_view to) {
     if (auto name = CheckName(to); !name) return name;
     WaitForWriter(from);
     WaitForWriter(to);
+    Changed(from);
+    Changed(to);
     const fs::path source = PathOf(from);
     const fs::path target = PathOf(to);
     if (::rename(source.c_str(), target.c_str()) != 0)

@@ -2,6 +2,7 @@
 // by plain file name, never outside the folder.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -56,6 +57,10 @@ public:
     [[nodiscard]] IoResult Delete(std::string_view fileName); // deleting a missing file is ok
     // Renames within the folder, replacing `to` if it exists (atomic).
     [[nodiscard]] IoResult Rename(std::string_view from, std::string_view to);
+    // Moves on with every change asked of the file through this folder (a write, delete or rename, and a
+    // write handed to its writer), so that a reader can tell that what it read last is still what the
+    // file holds. Files share counters (a change of another may move it too), never the other way.
+    std::uint64_t ChangeCount(std::string_view fileName) const { return changes[ChangeSlot(fileName)]; }
 
     // Test hook: called after the temporary file is written and synced, before the rename. Returning
     // false abandons the write there, as a crash would (the temp file stays behind, the target is
@@ -73,6 +78,9 @@ private:
 
     std::filesystem::path root;
     SaveWriter* writer = nullptr; // set by the writer for its lifetime
+    static std::size_t ChangeSlot(std::string_view fileName);
+    void Changed(std::string_view fileName) { ++changes[ChangeSlot(fileName)]; }
+    std::array<std::uint64_t, 64> changes{};
 };
 
 // A file written piece by piece (a recording as it goes) and made visible whole, at once, by Commit: the

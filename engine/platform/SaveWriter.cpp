@@ -24,6 +24,7 @@ SaveWriter::~SaveWriter() {
 IoResult SaveWriter::Write(std::string_view fileName, std::string text, FailureReport onFailure) {
     if (IoResult name = folder.CheckName(fileName); !name) return name;
     auto bytes = std::make_shared<const std::string>(std::move(text));
+    folder.Changed(fileName);
     {
         const std::scoped_lock guard(lock);
         ++counts.handed;
@@ -66,6 +67,11 @@ std::optional<std::string> SaveWriter::Pending(std::string_view fileName) const 
         if (job.fileName == fileName) return *job.text;
     if (inProgress && inProgress->fileName == fileName) return *inProgress->text;
     return std::nullopt;
+}
+
+bool SaveWriter::Holds(std::string_view fileName) const {
+    const std::scoped_lock guard(lock);
+    return Busy(fileName);
 }
 
 void SaveWriter::WaitFor(std::string_view fileName) const {

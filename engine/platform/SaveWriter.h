@@ -49,6 +49,8 @@ public:
     // Queue
     // The newest bytes handed over for the file while its write is queued or in progress.
     std::optional<std::string> Pending(std::string_view fileName) const;
+    // Whether a write of the file is queued or in progress.
+    bool Holds(std::string_view fileName) const;
     // Returns when no write of the file is queued or in progress.
     void WaitFor(std::string_view fileName) const;
     struct Counts {

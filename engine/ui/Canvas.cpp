@@ -49,9 +49,12 @@ Canvas& Canvas::GetRootCanvas() {
 }
 
 float Canvas::GetScaleFactor() const {
-    const Canvas& root = GetRootCanvas();
-    if (root.renderMode == RenderMode::WorldSpace) return 1;
-    const CanvasScaler* scaler = root.GetGameObject().GetComponentOfExactType<CanvasScaler>();
+    return GetRootCanvas().ScaleFactorAsRoot();
+}
+
+float Canvas::ScaleFactorAsRoot() const {
+    if (renderMode == RenderMode::WorldSpace) return 1;
+    const CanvasScaler* scaler = GetGameObject().GetComponentOfExactType<CanvasScaler>();
     if (!scaler || !scaler->IsEnabled()) return 1;
     const Application& app = GetWorld().App();
     return scaler->ComputeScaleFactor(

@@ -32,6 +32,8 @@ public:
     // Canvas units to screen pixels: the root screen canvas's enabled CanvasScaler at the current screen
     // size, else 1 (world canvases are placed by their Transform instead).
     float GetScaleFactor() const;
+    // The scale factor as if this canvas were the root (what GetScaleFactor gives on a root canvas).
+    float ScaleFactorAsRoot() const;
     // Where a ray meets this world canvas's plane, as a canvas point, and how far along the ray (world
     // units). The front face is the one a camera looking along the canvas's forward (+z) sees; a ray that
     // meets the back face, runs parallel or starts past the plane misses.

@@ -50,7 +50,7 @@ void Joystick::FollowPointer(const PointerEvent& event) {
 
 void Joystick::SetInput(Vec2 value, Vec2 radius) {
     input = value;
-    if (RectTransform* knob = handle.Get()) knob->anchoredPosition = input * radius * handleRange;
+    if (RectTransform* knob = handle.Get()) knob->SetAnchoredPosition(input * radius * handleRange);
 }
 
 } // namespace engine

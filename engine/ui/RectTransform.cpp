@@ -18,9 +18,10 @@ RectTransform::Rect ScreenRect(World& world) {
             {static_cast<float>(world.App().screenWidth), static_cast<float>(world.App().screenHeight)}};
 }
 
-// A point of the canvas plane in world space; on a screen canvas (or with none) (x, y, 0) pixels.
+// A point of the plane of the root canvas `root` in world space; on a screen canvas (or with none)
+// (x, y, 0) pixels.
 Vec3 PointOnCanvas(const Canvas* root, Vec2 p) {
-    if (!root || !root->IsWorldSpace()) return {p.x, p.y, 0};
+    if (!root || root->renderMode != RenderMode::WorldSpace) return {p.x, p.y, 0};
     return root->GetTransform().TransformPoint({p.x, p.y, 0});
 }
 
@@ -39,6 +40,16 @@ void RectTransform::Describe(Fields<RectTransform>& f) {
 }
 
 const bool rectTransformRegistered = RegisterComponent<RectTransform>("RectTransform");
+
+void RectTransform::Set(Vec2& field, Vec2 value) {
+    if (field == value) return;
+    field = value;
+    FieldWritten();
+}
+
+void RectTransform::FieldWritten() {
+    if (UiSystem* ui = GetWorld().FindSystem<UiSystem>()) ui->MarkLayoutChanged();
+}
 
 void RectTransform::Awake() {
     GetWorld().GetSystem<UiSystem>().MarkLayoutChanged();
@@ -65,7 +76,7 @@ RectTransform::Rect RectTransform::GetWorldRect() const {
 
 RectTransform::Rect RectTransform::GetRootCanvasRect(const Canvas& own) const {
     // A screen canvas covers the screen; a world canvas is its own size about its pivot.
-    if (!own.IsWorldSpace()) return ScreenRect(GetWorld());
+    if (own.renderMode != RenderMode::WorldSpace) return ScreenRect(GetWorld());
     const Vec2 min = -pivot * sizeDelta;
     return {min, min + sizeDelta};
 }
@@ -114,7 +125,7 @@ void RectTransform::SyncTransform() {
 
 void RectTransform::SyncTransform(const Canvas& root, const Rect& worldRect) {
     // A world canvas's own Transform places the canvas; nothing drives it.
-    if (root.IsWorldSpace() && &root.GetGameObject() == &GetGameObject()) return;
+    if (root.renderMode == RenderMode::WorldSpace && &root.GetGameObject() == &GetGameObject()) return;
     const Vec3 wanted = PointOnCanvas(&root, worldRect.min + pivot * worldRect.Size());
     Transform& t = GetTransform();
     const Vec3 now = t.GetPosition();

@@ -6,8 +6,9 @@
 //
 // The rectangle fields are the truth: the UI keeps the Transform's world position on the pivot (so a
 // screen-space element's position is its pivot in pixels), at the end of every frame and on scene load.
-// Move UI elements through these fields, not the Transform. Rotation and scale of elements below the
-// root canvas are not applied to their rectangles.
+// Move UI elements through these fields, not the Transform. The fields are written through the setters
+// (or the field table), so the UI hears of every change and lays out only then. Rotation and scale of
+// elements below the root canvas are not applied to their rectangles.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/PointerEvent.h"
 
 #include <array>
-#include <cstdint>
 
 namespace engine {
 
@@ -34,11 +34,16 @@ public:
         bool Contains(Vec2 point) const;
     };
 
-    Vec2 anchoredPosition{0, 0};
-    Vec2 sizeDelta{100, 100};
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
+    Vec2 GetAnchoredPosition() const { return anchoredPosition; }
+    Vec2 GetSizeDelta() const { return sizeDelta; }
+    Vec2 GetAnchorMin() const { return anchorMin; }
+    Vec2 GetAnchorMax() const { return anchorMax; }
+    Vec2 GetPivot() const { return pivot; }
+    void SetAnchoredPosition(Vec2 value) { Set(anchoredPosition, value); }
+    void SetSizeDelta(Vec2 value) { Set(sizeDelta, value); }
+    void SetAnchorMin(Vec2 value) { Set(anchorMin, value); }
+    void SetAnchorMax(Vec2 value) { Set(anchorMax, value); }
+    void SetPivot(Vec2 value) { Set(pivot, value); }
 
     // Geometry (see above for the units)
     Rect GetWorldRect() const;
@@ -67,24 +72,21 @@ public:
     void SyncTransform(const Canvas& root, const Rect& worldRect);
 
     static void Describe(Fields<RectTransform>& f);
+    // Called by the field table after it wrote a field (scene data, templates, copies, by name).
+    void FieldWritten();
 
 protected:
     void Awake() override;
     void OnDestroy() override;
 
 private:
-    friend class UiSystem;
+    void Set(Vec2& field, Vec2 value);
 
-    // The fields as the UI service last laid this element out, and in which of its passes.
-    struct LaidOut {
-        Vec2 anchoredPosition{0, 0};
-        Vec2 sizeDelta{0, 0};
-        Vec2 anchorMin{0, 0};
-        Vec2 anchorMax{0, 0};
-        Vec2 pivot{0, 0};
-        std::uint64_t pass = 0;
-    };
-    LaidOut laidOut;
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
 };
 
 // The nearest canvas on the object or above it.

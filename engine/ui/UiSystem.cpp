@@ -78,6 +78,13 @@ bool IsFound(const Component& c) {
     return c.IsAlive() && c.GetGameObject().IsActiveInHierarchy();
 }
 
+// Whether `transform` or one above it changed after the world's transform epoch was `epoch`.
+bool MovedSince(const Transform& transform, std::uint64_t epoch) {
+    for (const Transform* t = &transform; t; t = t->GetParent())
+        if (t->GetChangeEpoch() > epoch) return true;
+    return false;
+}
+
 // What GetWorldRect takes as the parent rectangle of `object`: the nearest RectTransform above it, or the
 // screen.
 RectTransform::Rect RectAbove(const GameObject& object, World& world) {
@@ -104,12 +111,12 @@ bool UiSystem::InFront(const Candidate& a, const Candidate& b) {
 
 void UiSystem::AddCanvas(Canvas& canvas) {
     InsertByCreation(canvases, canvas);
-    layoutChanged = true;
+    MarkLayoutChanged();
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
     std::erase(canvases, &canvas);
-    layoutChanged = true;
+    MarkLayoutChanged();
 }
 
 void UiSystem::AddEventSystem(EventSystem& system) {
@@ -148,18 +155,29 @@ PointerRay UiSystem::CameraRay(const Transform& camera, float verticalFieldOfVie
 }
 
 std::optional<PointerRay> UiSystem::ScreenPointToRay(const Canvas& canvas, Vec2 screenPoint) const {
+    CameraLookup lookup;
+    return ScreenPointToRay(canvas, screenPoint, lookup);
+}
+
+std::optional<PointerRay> UiSystem::ScreenPointToRay(const Canvas& canvas, Vec2 screenPoint,
+                                                     CameraLookup& lookup) const {
     if (screenRay) return screenRay(canvas, screenPoint);
-    const Transform* camera = canvas.eventCamera.Get();
-    if (!camera)
-        if (const GameObject* main = world.FindWithTag(MainCameraTag)) camera = &main->GetTransform();
-    if (!camera) return std::nullopt;
-    float fieldOfView = DefaultFieldOfView;
-    for (const auto& c : camera->GetGameObject().Components())
-        if (const float* fov = FindField<float>(*c, c->GetType(), "fieldOfView")) {
-            fieldOfView = *fov;
-            break;
-        }
-    return CameraRay(*camera, fieldOfView, ScreenSize(world), screenPoint);
+    const auto rayOf = [&](const Transform& camera) {
+        float fieldOfView = DefaultFieldOfView;
+        for (const auto& c : camera.GetGameObject().Components())
+            if (const float* fov = FindField<float>(*c, c->GetType(), "fieldOfView")) {
+                fieldOfView = *fov;
+                break;
+            }
+        return CameraRay(camera, fieldOfView, ScreenSize(world), screenPoint);
+    };
+    if (const Transform* camera = canvas.eventCamera.Get()) return rayOf(*camera);
+    if (!lookup.done) {
+        lookup.done = true;
+        if (const GameObject* main = world.FindWithTag(MainCameraTag))
+            lookup.ray = rayOf(main->GetTransform());
+    }
+    return lookup.ray;
 }
 
 // ---- Ray casts ----
@@ -168,7 +186,7 @@ std::vector<RaycastResult> UiSystem::RaycastAll(Vec2 screenPoint, const PointerR
     // Own buffers: a screen-ray function may cast again.
     std::vector<Candidate> found;
     std::vector<WalkStep> steps;
-    CollectHits(screenPoint, worldRay, found, steps);
+    CollectHits(screenPoint, worldRay, found, steps, false);
     std::stable_sort(found.begin(), found.end(), InFront);
     std::vector<RaycastResult> results;
     results.reserve(found.size());
@@ -178,8 +196,9 @@ std::vector<RaycastResult> UiSystem::RaycastAll(Vec2 screenPoint, const PointerR
 }
 
 void UiSystem::CollectHits(Vec2 screenPoint, const PointerRay* worldRay, std::vector<Candidate>& out,
-                           std::vector<WalkStep>& steps) const {
+                           std::vector<WalkStep>& steps, bool everyGraphic) const {
     out.clear();
+    CameraLookup lookup;
     int canvasIndex = 0;
     for (std::size_t i = 0; i < canvases.size(); ++i) {
         Canvas* root = canvases[i];
@@ -189,8 +208,8 @@ void UiSystem::CollectHits(Vec2 screenPoint, const PointerRay* worldRay, std::ve
         Vec2 canvasPoint = screenPoint;
         float distance = 0;
         if (worldSpace) {
-            std::optional<PointerRay> ray =
-                worldRay ? std::optional<PointerRay>(*worldRay) : ScreenPointToRay(*root, screenPoint);
+            std::optional<PointerRay> ray = worldRay ? std::optional<PointerRay>(*worldRay)
+                                                     : ScreenPointToRay(*root, screenPoint, lookup);
             if (!ray || !root->RaycastPlane(*ray, canvasPoint, distance)) continue;
         }
         // Draw order is the pre-order walk of the canvas tree; a switched-off nested canvas hides its tree.
@@ -200,7 +219,7 @@ void UiSystem::CollectHits(Vec2 screenPoint, const PointerRay* worldRay, std::ve
         const float scale = root->GetScaleFactor();
         int depth = 0;
         steps.clear();
-        steps.push_back({&top, RectAbove(top, world), false});
+        steps.push_back({&top, RectAbove(top, world)});
         while (!steps.empty()) {
             const WalkStep step = steps.back();
             steps.pop_back();
@@ -217,12 +236,12 @@ void UiSystem::CollectHits(Vec2 screenPoint, const PointerRay* worldRay, std::ve
                                       : rect->GetRectIn(step.parentRect, scale);
             const auto& children = object->GetTransform().Children();
             for (auto it = children.rbegin(); it != children.rend(); ++it)
-                steps.push_back({&(*it)->GetGameObject(), here, false});
+                steps.push_back({&(*it)->GetGameObject(), here});
             if (!rect || !here.Contains(canvasPoint)) continue;
             for (const auto& component : object->Components()) {
                 if (!component->IsAlive()) continue;
                 Graphic* graphic = AsGraphic(*component);
-                if (!graphic || !graphic->raycastTarget || !graphic->IsEnabled()) continue;
+                if (!graphic || (!everyGraphic && !graphic->raycastTarget) || !graphic->IsEnabled()) continue;
                 Candidate c;
                 c.result = {object,
                             graphic,
@@ -251,11 +270,52 @@ GameObject* UiSystem::FindHandler(GameObject* hit) {
 }
 
 GameObject* UiSystem::HandlerAt(Vec2 screenPoint) {
-    CollectHits(screenPoint, nullptr, hits, walk);
-    // The front-most hit: the first of a stable sort.
+    // The cast's inputs, when the layout's list of roots is still what a walk would find.
+    const Vec2 screen = ScreenSize(world);
+    const bool keyed = !LayoutStale(screen);
+    if (keyed) {
+        nextKey.point = screenPoint;
+        nextKey.screen = screen;
+        nextKey.layoutChanges = layoutChanges;
+        nextKey.structure = world.StructureEpoch();
+        nextKey.roots.clear();
+        CameraLookup lookup;
+        for (const LaidOutRoot& root : laidOutRoots) {
+            const Canvas& canvas = *root.canvas;
+            if (!canvas.IsEnabled()) continue;
+            HitRoot hit{&canvas, canvas.renderMode, canvas.sortingOrder, root.scale};
+            if (canvas.renderMode == RenderMode::WorldSpace) {
+                const std::optional<PointerRay> ray = ScreenPointToRay(canvas, screenPoint, lookup);
+                if (ray) {
+                    hit.rayOrigin = ray->origin;
+                    hit.rayDirection = ray->direction;
+                }
+                // The same ray on a canvas whose pose did not change meets it where it did last time.
+                const std::size_t at = nextKey.roots.size();
+                const HitRoot* last = castValid && at < castKey.roots.size() ? &castKey.roots[at] : nullptr;
+                if (ray && last && last->canvas == &canvas && last->rayOrigin == hit.rayOrigin &&
+                    last->rayDirection == hit.rayDirection &&
+                    !MovedSince(canvas.GetTransform(), castKeyEpoch)) {
+                    hit.met = last->met;
+                    hit.canvasPoint = last->canvasPoint;
+                    hit.distance = last->distance;
+                } else {
+                    hit.met = ray && canvas.RaycastPlane(*ray, hit.canvasPoint, hit.distance);
+                }
+            }
+            nextKey.roots.push_back(hit);
+        }
+    }
+    if (!keyed || !castValid || nextKey != castKey) {
+        CollectHits(screenPoint, nullptr, hits, walk, true);
+        castValid = keyed;
+        if (keyed) std::swap(castKey, nextKey);
+    }
+    castKeyEpoch = world.TransformEpoch();
+    // The front-most ray cast target: the first of a stable sort.
     const Candidate* front = nullptr;
     for (const Candidate& c : hits)
-        if (!front || InFront(c, *front)) front = &c;
+        if (c.result.graphic->raycastTarget && (!front || InFront(c, *front))) front = &c;
     return front ? FindHandler(front->result.gameObject) : nullptr;
 }
 
@@ -415,6 +475,7 @@ void UiSystem::DispatchTouches(Input& input) {
 }
 
 void UiSystem::ReleaseAll() {
+    castValid = false;
     PointerEvent event;
     if (mouse.down) Release(mouse, nullptr, event, false);
     mouse = {};
@@ -455,72 +516,86 @@ void UiSystem::Click(GameObject& object) {
 
 // ---- Layout ----
 
-bool UiSystem::TakeLayoutFields(RectTransform& rect, std::uint64_t pass) {
-    auto& last = rect.laidOut;
-    const bool changed = last.pass + 1 != pass || last.anchoredPosition != rect.anchoredPosition ||
-                         last.sizeDelta != rect.sizeDelta || last.anchorMin != rect.anchorMin ||
-                         last.anchorMax != rect.anchorMax || last.pivot != rect.pivot;
-    last = {rect.anchoredPosition, rect.sizeDelta, rect.anchorMin, rect.anchorMax, rect.pivot, pass};
-    return changed;
+bool UiSystem::LayoutStale(Vec2 screen) const {
+    if (layoutChanged || screen != laidOutScreen || world.StructureEpoch() != laidOutStructure) return true;
+    // The roots are alive: a canvas that went would have moved the structure on.
+    for (const LaidOutRoot& root : laidOutRoots)
+        if (root.canvas->renderMode != root.mode || root.canvas->ScaleFactorAsRoot() != root.scale)
+            return true;
+    return false;
 }
 
 void UiSystem::LayoutNow() {
-    layoutRoots.clear();
-    for (const Canvas* canvas : canvases)
-        if (IsFound(*canvas) && canvas->IsRootCanvas())
-            layoutRoots.push_back({canvas, canvas->renderMode, canvas->GetScaleFactor()});
     const Vec2 screen = ScreenSize(world);
-    const bool everything = layoutChanged || screen != laidOutScreen || layoutRoots != laidOutRoots;
-    ++layoutPass;
-    for (const LaidOutRoot& root : layoutRoots)
-        LayOut(*root.canvas, everything);
+    if (LayoutStale(screen))
+        LayOutEverything(screen);
+    else if (world.TransformEpoch() != laidOutEpoch)
+        FollowMoves();
     laidOutEpoch = world.TransformEpoch();
+}
+
+// Parents first: every element of every root canvas onto its rectangle, noted for FollowMoves.
+void UiSystem::LayOutEverything(Vec2 screen) {
+    laidOutRoots.clear();
+    placed.clear();
+    for (const Canvas* canvas : canvases) {
+        if (!IsFound(*canvas) || !canvas->IsRootCanvas()) continue;
+        GameObject& top = canvas->GetGameObject();
+        LaidOutRoot root{canvas, top.GetComponentOfExactType<Canvas>(), canvas->renderMode,
+                         canvas->ScaleFactorAsRoot(), placed.size()};
+        walk.clear();
+        walk.push_back({&top, RectAbove(top, world), -1});
+        while (!walk.empty()) {
+            const WalkStep step = walk.back();
+            walk.pop_back();
+            GameObject* object = step.object;
+            if (!object->IsActiveInHierarchy()) continue;
+            RectTransform::Rect here = step.parentRect;
+            RectTransform* rect = object->GetComponentOfExactType<RectTransform>();
+            if (rect) {
+                here = object == &top ? rect->GetRootCanvasRect(*root.rectRoot)
+                                      : rect->GetRectIn(step.parentRect, root.scale);
+                rect->SyncTransform(*root.rectRoot, here);
+            }
+            const int index = static_cast<int>(placed.size());
+            placed.push_back({&object->GetTransform(), rect, here, step.parent});
+            const auto& children = object->GetTransform().Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                walk.push_back({&(*it)->GetGameObject(), here, index});
+        }
+        root.end = placed.size();
+        laidOutRoots.push_back(root);
+    }
+    laidOutStructure = world.StructureEpoch();
     laidOutScreen = screen;
-    laidOutRoots.swap(layoutRoots);
     layoutChanged = false;
 }
 
-// Parents first. An element is moved when it, or anything above it, changed since the last layout; the
-// others are where the last layout left them.
-void UiSystem::LayOut(const Canvas& root, bool everything) {
-    GameObject& top = root.GetGameObject();
-    const Canvas& rectRoot = *top.GetComponentOfExactType<Canvas>();
-    const RectTransform* topRect = top.GetComponentOfExactType<RectTransform>();
-    const float scale = root.GetScaleFactor();
-    // Without its own rectangle the root's children take theirs from outside the tree: redo them each time.
-    bool moved = everything || !topRect;
-    for (const Transform* t = &top.GetTransform(); t && !moved; t = t->GetParent())
-        moved = t->GetChangeEpoch() > laidOutEpoch;
-    walk.clear();
-    walk.push_back({&top, RectAbove(top, world), moved});
-    while (!walk.empty()) {
-        const WalkStep step = walk.back();
-        walk.pop_back();
-        GameObject* object = step.object;
-        if (!object->IsActiveInHierarchy()) continue;
-        bool changed = step.moved || object->GetTransform().GetChangeEpoch() > laidOutEpoch;
-        RectTransform::Rect here = step.parentRect;
-        if (RectTransform* rect = object->GetComponentOfExactType<RectTransform>()) {
-            changed = TakeLayoutFields(*rect, layoutPass) || changed;
-            here =
-                object == &top ? rect->GetRootCanvasRect(rectRoot) : rect->GetRectIn(step.parentRect, scale);
-            if (changed) rect->SyncTransform(rectRoot, here);
+// Nothing a rectangle is made of changed, so each element's rectangle is the noted one; a Transform that
+// moved (its own pose, or an ancestor's) puts it and everything below it back on theirs.
+void UiSystem::FollowMoves() {
+    moved.assign(placed.size(), 0);
+    for (const LaidOutRoot& root : laidOutRoots) {
+        for (std::size_t i = root.first; i < root.end; ++i) {
+            const Placed& p = placed[i];
+            const bool here = p.parent >= 0 ? moved[static_cast<std::size_t>(p.parent)] ||
+                                                  p.transform->GetChangeEpoch() > laidOutEpoch
+                                            : MovedSince(*p.transform, laidOutEpoch);
+            moved[i] = here;
+            if (here && p.rect) p.rect->SyncTransform(*root.rectRoot, p.worldRect);
         }
-        const auto& children = object->GetTransform().Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            walk.push_back({&(*it)->GetGameObject(), here, changed});
     }
 }
 
 void UiSystem::SceneLoaded() {
     ReleaseAll();
-    layoutChanged = true;
+    MarkLayoutChanged();
     LayoutNow();
 }
 
 void UiSystem::SceneUnloaded() {
     ReleaseAll();
-    layoutChanged = true;
+    MarkLayoutChanged();
 }
 
 } // namespace engine

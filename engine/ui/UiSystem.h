@@ -4,8 +4,11 @@
 //
 // Canvases and event systems are listed from their creation calls to their destroy calls, in creation
 // order; the lists skip switched-off and destroyed ones as the world's queries do. The layout at the end
-// of a frame moves only the elements whose rectangle, place in the tree, Transform (or an ancestor's),
-// active state, root canvas, screen size or canvas scale changed since the last one.
+// of a frame walks the canvas trees only when a rectangle's fields, the world's structure (objects and
+// components coming, going, switched on or off, reparented), the screen size or a root canvas's mode or
+// scale changed since the last one; otherwise it only puts the elements below a moved Transform back on
+// their rectangles. The mouse's hit is cast again only when those, the pointer or a world canvas's
+// plane point changed.
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -82,8 +85,12 @@ public:
     void RemoveEventSystem(EventSystem& system);
     // The first active and enabled event system, in creation order.
     EventSystem* CurrentEventSystem() const;
-    // The next layout moves every element (a RectTransform or canvas came or went).
-    void MarkLayoutChanged() { layoutChanged = true; }
+    // The next layout walks every canvas tree (a rectangle's field changed, a RectTransform or canvas came
+    // or went).
+    void MarkLayoutChanged() {
+        layoutChanged = true;
+        ++layoutChanges;
+    }
 
 private:
     struct PointerState {
@@ -99,23 +106,32 @@ private:
         int canvasIndex = 0;
     };
     // A step of a walk down a canvas tree: the rectangle of the nearest RectTransform above, and (layout)
-    // whether something above moved.
+    // the object above in the layout's list.
     struct WalkStep {
         GameObject* object = nullptr;
         RectTransform::Rect parentRect;
-        bool moved = false;
+        int parent = -1;
+    };
+    // The main camera and its ray through the cast's point, worked out once for every world canvas of one
+    // cast (at one screen point).
+    struct CameraLookup {
+        bool done = false;
+        std::optional<PointerRay> ray;
     };
 
     static bool InFront(const Candidate& a, const Candidate& b);
-    // Every hit at the point, unsorted.
+    // Every hit at the point, unsorted; with `everyGraphic` also the graphics that are no ray cast targets.
     void CollectHits(Vec2 screenPoint, const PointerRay* worldRay, std::vector<Candidate>& hits,
-                     std::vector<WalkStep>& walk) const;
+                     std::vector<WalkStep>& walk, bool everyGraphic) const;
+    std::optional<PointerRay> ScreenPointToRay(const Canvas& canvas, Vec2 screenPoint,
+                                               CameraLookup& lookup) const;
     Graphic* AsGraphic(Component& component) const;
     GameObject* HandlerAt(Vec2 screenPoint);
-    void LayOut(const Canvas& root, bool everything);
-    // Whether the element's layout fields differ from the last layout's, or it was not laid out in the
-    // pass before `pass`; notes them as laid out in `pass`.
-    static bool TakeLayoutFields(RectTransform& rect, std::uint64_t pass);
+    // Whether the layout's list of roots and rectangles may no longer be what a walk would find.
+    bool LayoutStale(Vec2 screen) const;
+    void LayOutEverything(Vec2 screen);
+    // Puts the elements below a Transform that moved since the last layout back on their rectangles.
+    void FollowMoves();
     void Hover(PointerState& state, GameObject* current, PointerEvent& event);
     void Press(PointerState& state, GameObject* current, PointerEvent& event);
     void Release(PointerState& state, GameObject* current, PointerEvent& event, bool click);
@@ -134,20 +150,58 @@ private:
     std::vector<EventSystem*> eventSystems; // creation order
     // Whether a component type is a graphic, learnt once per type.
     mutable std::vector<std::pair<const TypeInfo*, bool>> graphicTypes;
-    // What the last layout saw
-    std::uint64_t layoutPass = 1;
-    std::uint64_t laidOutEpoch = 0;
-    Vec2 laidOutScreen{-1, -1};
+    // What the last layout saw: each active object of every root canvas's tree, pre-order, a root's
+    // objects together, with the rectangle it was put on.
+    struct Placed {
+        Transform* transform = nullptr;
+        RectTransform* rect = nullptr; // null: a plain object of the tree
+        RectTransform::Rect worldRect;
+        int parent = -1; // in `placed`; -1 for the root
+    };
     struct LaidOutRoot {
         const Canvas* canvas = nullptr;
+        const Canvas* rectRoot = nullptr; // the canvas on the root's object that places its rectangle
         RenderMode mode = RenderMode::ScreenSpaceOverlay;
         float scale = 1;
-        bool operator==(const LaidOutRoot&) const = default;
+        std::size_t first = 0; // its objects in `placed`
+        std::size_t end = 0;
     };
+    std::vector<Placed> placed;
     std::vector<LaidOutRoot> laidOutRoots;
+    std::uint64_t laidOutEpoch = 0;
+    std::uint64_t laidOutStructure = 0;
+    Vec2 laidOutScreen{-1, -1};
+    std::uint64_t layoutChanges = 0; // moves on with every MarkLayoutChanged
     bool layoutChanged = true;
+    // What the mouse's last cast saw: its inputs and every graphic under the point (the ray cast targets
+    // among them are picked each time, as their flag is a plain field).
+    struct HitRoot {
+        const Canvas* canvas = nullptr;
+        RenderMode mode = RenderMode::ScreenSpaceOverlay;
+        int sortingOrder = 0;
+        float scale = 1;
+        // A world canvas: the ray, whether it meets the canvas's plane, where and how far along
+        Vec3 rayOrigin{0, 0, 0};
+        Vec3 rayDirection{0, 0, 0};
+        bool met = true;
+        Vec2 canvasPoint{0, 0};
+        float distance = 0;
+        bool operator==(const HitRoot&) const = default;
+    };
+    struct HitKey {
+        Vec2 point{0, 0};
+        Vec2 screen{0, 0};
+        std::uint64_t layoutChanges = 0;
+        std::uint64_t structure = 0;
+        std::vector<HitRoot> roots;
+        bool operator==(const HitKey&) const = default;
+    };
+    HitKey castKey;
+    HitKey nextKey;
+    bool castValid = false;
+    std::uint64_t castKeyEpoch = 0; // the transform epoch when castKey was worked out
     // Buffers kept between frames
-    std::vector<LaidOutRoot> layoutRoots;
+    std::vector<char> moved;
     std::vector<WalkStep> walk;
     std::vector<Candidate> hits;
     std::vector<Touch> touchList;

@@ -47,19 +47,11 @@ std::optional<std::string> ParseSave(Json object, WorldTimer::SaveData& record, 
     return ReadRecord(object, record);
 }
 
-// What the world save file holds, read as the clock reads it.
-struct SaveRead {
-    enum class State { NoRecord, Unusable, Read };
-    State state = State::NoRecord; // NoRecord: missing, empty or whitespace
-    WorldTimer::SaveData record;   // when Read
-    std::vector<bool> present;     // which enemy slots hold an entry
-    bool clockSave = false;        // the record has keys of the clock's own, not just pickup claims
-    std::string error;             // why it is Unusable
-};
+using SaveRead = WorldTimer::SaveRead;
 
-// Reads the world save. A file that cannot be read, does not parse or is not a save record is Unusable
-// and kept aside with a warning, so that the next save, which starts a new file, destroys nothing.
-SaveRead ReadSaveFile(engine::DataFolder& data) {
+// Reads the world save without changing the folder. A file that cannot be read, does not parse or is
+// not a save record is Unusable.
+SaveRead ParseSaveFile(const engine::DataFolder& data) {
     SaveRead save;
     JsonFileRead read = ReadJsonFile(data, WorldTimer::SaveFileName);
     if (read.status == FileStatus::Missing || read.status == FileStatus::Empty) return save;
@@ -71,7 +63,6 @@ SaveRead ReadSaveFile(engine::DataFolder& data) {
         error = ParseSave(std::move(*read.value), save.record, save.present);
     }
     if (error) {
-        KeepUnusableFileAside(data, WorldTimer::SaveFileName, "WorldTimer", *error);
         SaveRead unusable;
         unusable.state = SaveRead::State::Unusable;
         unusable.error = std::move(*error);
@@ -79,6 +70,23 @@ SaveRead ReadSaveFile(engine::DataFolder& data) {
     }
     save.state = SaveRead::State::Read;
     return save;
+}
+
+// An Unusable file is kept aside with a warning, so that the next save, which starts a new file,
+// destroys nothing.
+SaveRead SetAsideIfUnusable(engine::DataFolder& data, SaveRead save) {
+    if (save.state == SaveRead::State::Unusable)
+        KeepUnusableFileAside(data, WorldTimer::SaveFileName, "WorldTimer", save.error);
+    return save;
+}
+
+// A float as the record's text holds it: no JSON form for NaN and the infinities, written as 0.
+float AsWritten(float number) {
+    return engine::json::IsFinite(number) ? number : 0.0f;
+}
+
+SaveRead ReadSaveFile(engine::DataFolder& data) {
+    return SetAsideIfUnusable(data, ParseSaveFile(data));
 }
 
 // The end of the UTF-8 sequence that starts at `pos`; a broken byte stands alone.
@@ -115,6 +123,9 @@ std::string WorldTimer::NightUnlockedKey(int nightIndex) {
 void WorldTimer::Awake() {
     if (!ClaimSceneInstance(Instance, *this)) return;
     if (player) playerOrigin = player->GetPosition();
+    // Read with the scene, so that the first frame's start only applies it (unless the folder changed).
+    startRead = ParseSaveFile(GetWorld().Data());
+    startReadChanges = GetWorld().Data().ChangeCount(SaveFileName);
 
     auto isTracked = [this](const engine::GameObject* entity) {
         return std::any_of(_trackedEntities.begin(), _trackedEntities.end(),
@@ -474,8 +485,7 @@ void WorldTimer::InitializeFirstNightIfNeeded() {
 
 // ---- World save file ----
 
-WorldTimer::SaveData WorldTimer::CaptureRecord(bool withEntities) const {
-    SaveData record;
+void WorldTimer::CaptureRecord(bool withEntities, SaveData& record) {
     record.currentDay = currentDay;
     record.currentHour = currentHour;
     record.currentMinute = currentMinute;
@@ -487,6 +497,7 @@ WorldTimer::SaveData WorldTimer::CaptureRecord(bool withEntities) const {
         record.playerY = position.y;
         record.playerZ = position.z;
     }
+    record.entities.clear();
     if (withEntities) {
         for (const auto& entity : _trackedEntities) {
             EntitySaveData slot; // a removed enemy keeps the defaults
@@ -499,34 +510,38 @@ WorldTimer::SaveData WorldTimer::CaptureRecord(bool withEntities) const {
             record.entities.push_back(slot);
         }
     }
-    record.claimedPickups = ReadClaimedPickups();
-    return record;
-}
-
-std::vector<std::string> WorldTimer::ReadClaimedPickups() const {
-    SaveRead save = ReadSaveFile(GetWorld().Data());
-    return std::move(save.record.claimedPickups); // none unless Read
+    // The claims are the file's. While nothing but this clock's own saves changed the folder, the file
+    // holds the claims of the record saved last, which are still in `record`.
+    if (!savedRecordIsFiles || GetWorld().Data().ChangeCount(SaveFileName) != changesAfterSave) {
+        SaveRead save = ReadSaveFile(GetWorld().Data());
+        record.claimedPickups = std::move(save.record.claimedPickups); // none unless Read
+    }
 }
 
 void WorldTimer::WriteRecord(const SaveData& record, const char* failurePrefix) {
     // The bytes go to the writer beside the frame; a failure of the disk is logged when it is learnt.
-    const auto report = [prefix = std::string(failurePrefix)](const engine::IoResult& failed) {
-        engine::Log::Error(prefix + failed.error);
+    const auto report = [failurePrefix](const engine::IoResult& failed) {
+        engine::Log::Error(failurePrefix + failed.error);
     };
-    if (engine::IoResult queued =
-            GetWorld().Saves().Write(SaveFileName, engine::RecordToJson(record, true), report);
-        !queued)
-        report(queued);
+    engine::DataFolder& data = GetWorld().Data();
+    const engine::IoResult queued =
+        GetWorld().Saves().Write(SaveFileName, engine::RecordToJson(record, true), report);
+    if (!queued) report(queued);
+    // What the file holds from now on, unless someone else changes the folder.
+    savedRecordIsFiles = queued && &record == &savedRecord;
+    changesAfterSave = data.ChangeCount(SaveFileName);
 }
 
 void WorldTimer::SaveGame() {
     if (halted) return;
-    WriteRecord(CaptureRecord(true), "[WorldTimer] Save failed: ");
+    CaptureRecord(true, savedRecord);
+    WriteRecord(savedRecord, "[WorldTimer] Save failed: ");
 }
 
 void WorldTimer::SaveTimeOnly() {
     if (halted) return;
-    WriteRecord(CaptureRecord(false), "[WorldTimer] SaveTimeOnly failed: ");
+    CaptureRecord(false, savedRecord);
+    WriteRecord(savedRecord, "[WorldTimer] SaveTimeOnly failed: ");
 }
 
 void WorldTimer::ClearClaimedPickups() {
@@ -541,8 +556,29 @@ void WorldTimer::LoadGame() {
     ApplySaveFile();
 }
 
+WorldTimer::SaveRead WorldTimer::ReadSave() {
+    engine::DataFolder& data = GetWorld().Data();
+    const std::uint64_t changes = data.ChangeCount(SaveFileName);
+    std::optional<SaveRead> read = std::move(startRead);
+    startRead.reset();
+    if (read && changes == startReadChanges) return SetAsideIfUnusable(data, std::move(*read));
+    if (!savedRecordIsFiles || changes != changesAfterSave) return ReadSaveFile(data);
+    // The file holds the record saved last, read back as its text reads.
+    SaveRead own;
+    own.state = SaveRead::State::Read;
+    own.record = savedRecord;
+    for (float* number : {&own.record.power, &own.record.playerX, &own.record.playerY, &own.record.playerZ})
+        *number = AsWritten(*number);
+    for (EntitySaveData& slot : own.record.entities)
+        for (float* number : {&slot.x, &slot.y, &slot.z})
+            *number = AsWritten(*number);
+    own.present.assign(own.record.entities.size(), true);
+    own.clockSave = true;
+    return own;
+}
+
 bool WorldTimer::ApplySaveFile() {
-    const SaveRead save = ReadSaveFile(GetWorld().Data());
+    const SaveRead save = ReadSave();
     if (save.state == SaveRead::State::NoRecord) return false;
     // Nothing of the clock's to apply from a file kept aside, or from pickup claims written before any
     // clock save.

@@ -14,6 +14,8 @@
 #include "game/defences/PowerManager.h"
 #include "game/shared/ClockTime.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,16 @@ public:
         std::vector<std::string> claimedPickups;
 
         static void Describe(engine::Fields<SaveData>& f);
+    };
+
+    // What the world save file holds, read as the clock reads it.
+    struct SaveRead {
+        enum class State { NoRecord, Unusable, Read };
+        State state = State::NoRecord; // NoRecord: missing, empty or whitespace
+        SaveData record;               // when Read
+        std::vector<bool> present;     // which enemy slots hold an entry
+        bool clockSave = false;        // the record has keys of the clock's own, not just pickup claims
+        std::string error;             // why it is Unusable
     };
 
     static constexpr const char* SaveFileName = "worldsave.json";
@@ -149,11 +161,13 @@ private:
     void InitializeFirstNightIfNeeded();
 
     // Save file
-    SaveData CaptureRecord(bool withEntities) const;
+    // Fills `record` in place (its lists keep their room from save to save).
+    void CaptureRecord(bool withEntities, SaveData& record);
     void WriteRecord(const SaveData& record, const char* failurePrefix);
-    std::vector<std::string> ReadClaimedPickups() const;
     void SaveTimeOnly();
     void ClearClaimedPickups();
+    // The world save as the file holds it now, read again only when it may have changed.
+    SaveRead ReadSave();
     // True when the file held a record of the clock's own (not just pickup claims) and it was applied.
     bool ApplySaveFile();
 
@@ -173,6 +187,12 @@ private:
     std::vector<bool> _trackedActiveStates;
     bool startReloadBlocked = false; // the start's own event check does not reload
     bool halted = false;
+    // Save file
+    std::optional<SaveRead> startRead;  // read with the scene, for the start
+    std::uint64_t startReadChanges = 0; // the folder's change count at that read
+    SaveData savedRecord;               // the last record handed to the writer
+    bool savedRecordIsFiles = false;    // ... and the folder changed no other way since
+    std::uint64_t changesAfterSave = 0;
 };
 
 } // namespace game

@@ -20,6 +20,10 @@ constexpr const char* SlotPrefixes[] = {"BatteryX_",    "BatteryY_",  "BatteryZ_
 
 } // namespace
 
+void BatterySpawner::Awake() {
+    if (batteryPrefab) pool.Fill(GetGameObject(), *batteryPrefab, SlotCount());
+}
+
 void BatterySpawner::Start() {
     engine::PreferenceStore& prefs = GetWorld().Prefs();
     if (prefs.GetInt(ResetKey, 0) == 1) {
@@ -31,6 +35,7 @@ void BatterySpawner::Start() {
         LoadSavedBatteries();
     else
         CreateNewBatteryLayout();
+    pool.Clear(GetWorld()); // the slots already claimed; a later layout makes its own
 }
 
 void BatterySpawner::Update() {
@@ -93,7 +98,7 @@ void BatterySpawner::LoadSavedBatteries() {
 
 void BatterySpawner::SpawnBattery(int index, engine::Vec3 pos, engine::Quat rot) {
     if (!batteryPrefab) return;
-    engine::GameObject& battery = GetWorld().Instantiate(*batteryPrefab, pos, rot);
+    engine::GameObject& battery = pool.Take(GetWorld(), *batteryPrefab, pos, rot);
     // Set before the copy's first frame, so its claim test sees it.
     if (auto* pickup = battery.GetComponent<PowerPickup>())
         pickup->uniqueID = GetWorld().Prefs().GetString(SlotKey("BatteryID_", index), "");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "game/shared/SpawnPool.h"
 
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ public:
     static void Describe(engine::Fields<BatterySpawner>& f);
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
 
@@ -44,6 +46,7 @@ private:
     void FlushPrefs();
 
     bool spawned = false; // the 8 AM roll has run and the saved hour has not left 8 since
+    SpawnPool pool;       // a battery per slot, made with the scene, for the start's layout
 };
 
 } // namespace game

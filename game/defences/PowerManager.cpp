@@ -16,7 +16,9 @@ std::string PowerManager::PowerLabel(float level) {
 }
 
 void PowerManager::Awake() {
-    ClaimSceneInstance(Instance, *this);
+    if (!ClaimSceneInstance(Instance, *this)) return;
+    if (powerPickupPrefab)
+        pool.Fill(GetGameObject(), *powerPickupPrefab, static_cast<int>(spawnPoints.size()));
 }
 
 void PowerManager::Start() {
@@ -78,7 +80,7 @@ void PowerManager::SpawnPickup() {
     engine::Transform* point = spawnPoints[static_cast<std::size_t>(index)].Get();
     // One pickup per point: a taken point makes this call place nothing.
     if (!point || point->ChildCount() > 0) return;
-    GetWorld().Instantiate(*powerPickupPrefab, point->GetPosition(), point->GetRotation(), point);
+    pool.Take(GetWorld(), *powerPickupPrefab, point->GetPosition(), point->GetRotation(), point);
 }
 
 void PowerManager::Describe(engine::Fields<PowerManager>& f) {

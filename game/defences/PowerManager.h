@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "game/shared/SpawnPool.h"
 
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ private:
 
     int activeDoorsCount = 0; // never below 0
     bool isPowerOut = false;
+    SpawnPool pool; // a pickup per spawn point, made with the scene
 };
 
 } // namespace game

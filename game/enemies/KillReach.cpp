@@ -9,6 +9,7 @@
 #include "game/enemies/KillNonTrigger.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace game {
 
@@ -49,13 +50,17 @@ bool IsInsideSomethingThatKills(const engine::Transform& body) {
     // A trigger kills on overlap; a solid collider on touch, and a mover stops a skin short of it.
     const float touch = radius + skin + TouchMargin + KeepAway;
     auto& physics = object.GetWorld().GetSystem<engine::Physics>();
+    // Kept from call to call: each load's check would otherwise build new lists.
+    thread_local std::vector<engine::Collider*> found;
     for (const float up : {-reach, 0.0f, reach}) {
         const engine::Vec3 at = middle + engine::Vec3{0, up, 0};
-        for (const engine::Collider* hit : physics.OverlapSphere(
-                 at, radius + KeepAway, engine::Physics::AllLayers, engine::QueryTriggers::Collide))
+        physics.OverlapSphereInto(found, at, radius + KeepAway, engine::Physics::AllLayers,
+                                  engine::QueryTriggers::Collide);
+        for (const engine::Collider* hit : found)
             if (hit->isTrigger && KillsOnEntry(hit->GetGameObject())) return true;
-        for (const engine::Collider* hit :
-             physics.OverlapSphere(at, touch, engine::Physics::AllLayers, engine::QueryTriggers::Ignore))
+        physics.OverlapSphereInto(found, at, touch, engine::Physics::AllLayers,
+                                  engine::QueryTriggers::Ignore);
+        for (const engine::Collider* hit : found)
             if (KillsOnTouch(hit->GetGameObject())) return true;
     }
     return false;

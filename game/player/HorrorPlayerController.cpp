@@ -254,15 +254,19 @@ void HorrorPlayerController::HandleFlash() {
 
 void HorrorPlayerController::HandleGroundCheck() {
     const bool moverGrounded = _cc && _cc->isGrounded;
+    // The probe only decides the frames the mover's own flag misses (a ledge, a step down).
+    _isGrounded = moverGrounded || ProbeGround();
+    if (_isGrounded && _velocity.y < 0) _velocity.y = -2;
+}
+
+bool HorrorPlayerController::ProbeGround() {
     const float r = _cc ? _cc->radius : 0.5f;
     const Vec3 origin = GetTransform().GetPosition() + Vec3{0, r + 0.05f, 0};
     // The probe starts inside our own capsule, which casts therefore never report.
-    const bool probeGrounded = GetWorld()
-                                   .GetSystem<engine::Physics>()
-                                   .SphereCast(origin, 0.9f * r, {0, -1, 0}, groundCheckBuffer + 0.05f)
-                                   .has_value();
-    _isGrounded = moverGrounded || probeGrounded;
-    if (_isGrounded && _velocity.y < 0) _velocity.y = -2;
+    return GetWorld()
+        .GetSystem<engine::Physics>()
+        .SphereCast(origin, 0.9f * r, {0, -1, 0}, groundCheckBuffer + 0.05f)
+        .has_value();
 }
 
 void HorrorPlayerController::HandleLook() {
@@ -282,6 +286,11 @@ void HorrorPlayerController::HandleMovement() {
     auto move = [this](Vec3 motion) {
         if (_cc) _cc->Move(motion);
     };
+    // Every frame ends in the vertical move, which sets all the mover's state again: a horizontal move
+    // of nothing before it would change nothing.
+    auto moveAcross = [&move](Vec3 motion) {
+        if (motion != Vec3{0, 0, 0}) move(motion);
+    };
 
     if (movementLocked) {
         _velocity.y = _isGrounded ? -2.0f : _velocity.y + gravity * dt;
@@ -293,7 +302,7 @@ void HorrorPlayerController::HandleMovement() {
     const Vec3 direction = body.Right() * _moveInput.x + body.Forward() * _moveInput.y;
     const float speed = walkSpeed + upgradeSpeedBonus;
     if (_isGrounded) {
-        move(direction * speed * speedMultiplier * dt);
+        moveAcross(direction * speed * speedMultiplier * dt);
         _airVelocity = direction * speed;
         if (_jumpPressed) {
             _velocity.y = TakeOffSpeed(gravity, jumpHeight + upgradeJumpBonus);
@@ -306,7 +315,7 @@ void HorrorPlayerController::HandleMovement() {
         const Vec3 target = direction * speed * airSpeedMultiplier;
         const float k = math::Clamp01(airAcceleration * dt);
         _airVelocity += (target - _airVelocity) * k;
-        move(_airVelocity * dt);
+        moveAcross(_airVelocity * dt);
     }
 
     _velocity.y += gravity * dt;

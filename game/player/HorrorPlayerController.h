@@ -128,6 +128,7 @@ private:
     engine::Vec2 CrosshairScreenPoint() const;
     void HandleFlash();
     void HandleGroundCheck();
+    bool ProbeGround();
     void HandleLook();
     void HandleMovement();
     void HandleStamina();

@@ -96,7 +96,7 @@ void MobileControls::ProcessTouch(const engine::Touch& touch) {
         _joyId = touch.touchId;
         _joyOrigin = point;
         if (_joystickBackground && _floatingJoystick) {
-            _joystickBackground->anchoredPosition = point;
+            _joystickBackground->SetAnchoredPosition(point);
             _joystickBackground->GetGameObject().SetActive(true);
         }
         return;
@@ -119,13 +119,13 @@ void MobileControls::ProcessTouch(const engine::Touch& touch) {
     }
     const Stick stick = JoystickFor(point - _joyOrigin, _joystickDeadzone, _joystickRadius);
     outputs.MoveInput = stick.move;
-    if (_joystickKnob) _joystickKnob->anchoredPosition = stick.knob;
+    if (_joystickKnob) _joystickKnob->SetAnchoredPosition(stick.knob);
 }
 
 void MobileControls::EndJoystick() {
     _joyId = -1;
     outputs.MoveInput = {0, 0};
-    if (_joystickKnob) _joystickKnob->anchoredPosition = {0, 0};
+    if (_joystickKnob) _joystickKnob->SetAnchoredPosition({0, 0});
     if (_joystickBackground && _floatingJoystick) _joystickBackground->GetGameObject().SetActive(false);
 }
 

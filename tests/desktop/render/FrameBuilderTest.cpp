@@ -299,6 +299,15 @@ TEST(Meshes, EveryShapeHasClosedIndexedTrianglesWithUnitNormalsAndTheUsualSize) 
         for (std::uint32_t i : m.indices)
             EXPECT_LT(i, m.vertices.size());
         EXPECT_NEAR(glm::distance(hi, c.extent), 0, 1e-4f) << static_cast<int>(c.mesh);
+        // The closed shapes are convex about their origin: each triangle turns outward, so the renderer
+        // may cull the far side (a triangle at the sphere's poles may be a sliver of zero area).
+        if (c.mesh == Mesh::Plane || c.mesh == Mesh::Quad) continue;
+        for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                       d = m.vertices[m.indices[t + 2]].position;
+            EXPECT_GE(glm::dot(glm::cross(b - a, d - a), a + b + d), -1e-6f)
+                << static_cast<int>(c.mesh) << ", triangle " << t / 3;
+        }
     }
     EXPECT_TRUE(desktop::render::MakeMesh(Mesh::None).vertices.empty());
 }

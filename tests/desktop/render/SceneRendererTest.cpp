@@ -236,6 +236,73 @@ TEST_F(RenderTest, ColourAdjustmentsAndSplitToningMoveHueAndSaturation) {
     EXPECT_LT(Saturation(right(after)), Saturation(right(before)) * 0.6f);
 }
 
+TEST_F(RenderTest, AClosedShapeShowsItsNearSideMirroredFromInsideAndWhereTheNearPlaneCutsIt) {
+    // The renderer skips a closed shape's far side. A short-range lamp just in front of the side the
+    // camera must see lights it brightly; had the wrong side been skipped, the side behind it would show,
+    // out of the lamp's reach.
+    Material("White", R"("color": [1, 1, 1])");
+    struct Case {
+        const char* what;
+        std::string mesh, position, scale, lamp;
+    };
+    const Case cases[] = {
+        {"a box in front", "Cube", "[0, 0, 0]", "[1, 1, 1]", "[0, 0, -1]"},
+        {"a mirrored box", "Cube", "[0, 0, 0]", "[-1, 1, 1]", "[0, 0, -1]"},
+        {"a mirrored ball", "Sphere", "[0, 0, 0]", "[1, -1, 1]", "[0, 0, -1]"},
+        {"a room around the camera", "Cube", "[0, 0, -5]", "[8, 8, 8]", "[0, 0, -1.5]"},
+        {"a ball around the camera", "Sphere", "[0, 0, -5]", "[8, 8, 8]", "[0, 0, -1.5]"},
+        {"a wall the near plane cuts", "Cube", "[0, 0, -4.6]", "[10, 10, 0.4]", "[0, 0, -4.6]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadScene("[" + CameraAt0 + "," + Object("Shape", c.mesh, "White", c.position, c.scale) + "," +
+                      PointLight(c.lamp, 2, 1.6f) + "]",
+                  Dark);
+        EXPECT_GT(PixelAt(Render(), Width / 2, Height / 2).Luma(), 0.4f);
+    }
+}
+
+TEST_F(RenderTest, AHalfScaleSceneIsGradedOcclusionDarkenedAndFinishedAsAtFullScale) {
+    // A scene below the output's size is graded at its own size and then scaled up by a second pass:
+    // every part of the picture (the occlusion in the corner, the toning, the vignette) shows as at full
+    // scale, and nothing is shifted or left out.
+    Material("Grey", R"("color": [0.6, 0.6, 0.6])");
+    Material("Red", R"("color": [0.9, 0.1, 0.1])");
+    std::string error;
+    ASSERT_TRUE(world->Assets().LoadFromText("Mood", R"({"type": "VolumeProfile", "components": [
+        {"kind": "SplitToning", "balance": {"overrideState": true, "value": 20},
+         "highlights": {"overrideState": true, "value": [0.3, 0.4, 1]}},
+        {"kind": "ColorAdjustments", "hueShift": {"overrideState": true, "value": 30},
+         "contrast": {"overrideState": true, "value": 20}}]})",
+                                             &error))
+        << error;
+    LoadScene(R"([{"name": "Camera", "tag": "MainCamera", "position": [0, 1.5, -1], "rotation": [25, 0, 0],
+                   "components": [{"component": "Camera"}]},)" +
+                  Object("Floor", "Plane", "Grey", "[0, 0, 3]") + "," +
+                  Object("Wall", "Cube", "Grey", "[0, 1.5, 3.5]", "[10, 3, 1]") + "," +
+                  Object("Box", "Cube", "Red", "[-0.8, 0.3, 2]", "[0.6, 0.6, 0.6]") + "," +
+                  PointLight("[0.5, 2, 0.5]", 1.5f, 8) + R"(,
+                  {"name": "Volume", "components": [{"component": "Volume", "sharedProfile": "Mood"}]}])",
+              R"({"ambientLight": [0.5, 0.5, 0.5]})");
+    auto& rendering = world->GetSystem<engine::Rendering>();
+    rendering.SetFeatureActive("ScreenSpaceAmbientOcclusion", true);
+    rendering.SetFeatureActive("FullScreenPassRendererFeature", true);
+    const auto full = Render();
+    rendering.SetRenderScale(0.5f);
+    const auto half = Draw();
+    ASSERT_EQ(renderer->Backend().SceneTargetWidth(), Width / 2);
+    // Blocks of 20 x 20 pixels: small enough that a shifted, unlit or ungraded part shows, large enough
+    // that the softer edges of the half-size scene and the grain average out.
+    for (int y = 0; y < Height; y += 20)
+        for (int x = 0; x < Width; x += 20) {
+            SCOPED_TRACE(testing::Message() << "block at " << x << ", " << y);
+            const Rgb a = MeanColor(full, x, y, x + 20, y + 20), b = MeanColor(half, x, y, x + 20, y + 20);
+            EXPECT_NEAR(a.r, b.r, 0.06f);
+            EXPECT_NEAR(a.g, b.g, 0.06f);
+            EXPECT_NEAR(a.b, b.b, 0.06f);
+        }
+}
+
 TEST_F(RenderTest, APowerOutDarkensTheRoomToAThirdButTheEyesStillGlow) {
     // The office's shape: its lights under one object that the power supply switches off; what they send
     // back off the room is the ambient light.

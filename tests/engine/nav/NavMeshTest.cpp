@@ -224,6 +224,43 @@ TEST_F(CarvingTest, ADestroyedObstacleStopsCarvingAtOnce) {
     EXPECT_TRUE(Open());
 }
 
+// A walker asks for its path in every frame, mostly exactly as before or toward the same target: each
+// answer through its kept memo must be the one a query without it gives, the mesh changing between them.
+TEST_F(CarvingTest, QueriesThroughAWalkersMemoAnswerAsFreshQueries) {
+    engine::NavMeshObstacle& obstacle = BuildCorridor();
+    AddBox(world, "Island", {0, -0.1f, 20}, {4, 0.2f, 4});
+    ASSERT_TRUE(nav.Bake());
+    struct Query {
+        const char* name;
+        Vec3 from, to;
+        bool carving; // the door, set before the query
+    };
+    const Query queries[] = {
+        {"Shut", {-6, 0, 0}, {6, 0, 0}, true},
+        {"ShutAgain", {-6, 0, 0}, {6, 0, 0}, true},
+        {"OpenedSinceWithTheSameEnds", {-6, 0, 0}, {6, 0, 0}, false},
+        {"SameTargetFromFurtherOn", {-4, 0, 0.5f}, {6, 0, 0}, false},
+        {"SameTargetFromTheOtherRoom", {7, 0, 1}, {6, 0, 0}, false},
+        {"ShutWithTheSameEnds", {7, 0, 1}, {6, 0, 0}, true},
+        {"AnotherTarget", {7, 0, 1}, {-6, 0, 0}, true},
+        {"CutOff", {-6, 0, 0}, {0, 0, 20}, false},
+        {"CutOffFromFurtherOn", {-4, 0, 0}, {0, 0, 20}, false},
+        {"CutOffAgain", {-4, 0, 0}, {0, 0, 20}, false},
+        {"NoMeshNearTheTarget", {-4, 0, 0}, {0, 0, 40}, false},
+        {"NoMeshNearTheTargetAgain", {-4, 0, 0}, {0, 0, 40}, false},
+        {"NoMeshNearTheStart", {0, 0, 40}, {6, 0, 0}, false},
+        {"BackOnTheMesh", {-6, 0, 0}, {6, 0, 0}, false},
+    };
+    engine::NavMesh::PathMemo memo;
+    std::vector<Vec3> kept, fresh;
+    for (const Query& q : queries) {
+        obstacle.carving = q.carving;
+        const engine::NavMeshPathStatus status = nav.FindPath(q.from, q.to, kept, 2, memo);
+        EXPECT_EQ(status, nav.FindPath(q.from, q.to, fresh, 2)) << q.name;
+        EXPECT_EQ(kept, fresh) << q.name;
+    }
+}
+
 // ---- Settings and scene loads ----
 
 TEST_F(NavWorld, ProjectSettingsShapeTheBakeAndBadValuesKeepTheDefault) {

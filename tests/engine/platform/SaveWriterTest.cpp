@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -137,6 +140,51 @@ TEST_F(SaveWriterTest, TheFoldersOwnChangesOfAFileBeingWrittenComeAfterTheWrite)
         EXPECT_TRUE(changed) << changed.error;
         EXPECT_EQ(OnDisk("save.json"), c.saveAfter);
         EXPECT_EQ(OnDisk("moved.json"), c.movedAfter);
+    }
+}
+
+// A reader that keeps what it read learns from the change count whether the file may have changed since.
+TEST_F(SaveWriterTest, EveryChangeOfAFileMovesItsChangeCountAndAReadDoesNot) {
+    const struct {
+        const char* change;
+        std::function<IoResult(DataFolder&, SaveWriter&)> apply;
+        std::vector<const char*> moved; // the files whose count moves on
+    } cases[] = {
+        {"write", [](DataFolder& f, SaveWriter&) { return f.Write("save.json", "direct"); }, {"save.json"}},
+        {"handed to the writer",
+         [](DataFolder&, SaveWriter& w) { return w.Write("save.json", "queued"); },
+         {"save.json"}},
+        {"delete", [](DataFolder& f, SaveWriter&) { return f.Delete("save.json"); }, {"save.json"}},
+        {"rename",
+         [](DataFolder& f, SaveWriter&) { return f.Rename("save.json", "moved.json"); },
+         {"save.json", "moved.json"}},
+        {"read",
+         [](DataFolder& f, SaveWriter&) {
+             return IoResult{f.Read("save.json").has_value(), ""};
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        fs::remove_all(root);
+        DataFolder folder(root);
+        SaveWriter writer(folder);
+        ASSERT_TRUE(folder.Write("save.json", "first"));
+        const std::uint64_t before[] = {folder.ChangeCount("save.json"), folder.ChangeCount("moved.json")};
+        EXPECT_TRUE(c.apply(folder, writer));
+        const std::uint64_t after[] = {folder.ChangeCount("save.json"), folder.ChangeCount("moved.json")};
+        const char* names[] = {"save.json", "moved.json"};
+        for (int i = 0; i < 2; ++i) {
+            const bool moves =
+                std::find(c.moved.begin(), c.moved.end(), std::string_view(names[i])) != c.moved.end();
+            if (moves) {
+                EXPECT_GT(after[i], before[i]) << names[i];
+            }
+        }
+        if (c.moved.empty()) {
+            EXPECT_EQ(after[0], before[0]) << "a read changes nothing";
+        }
+        writer.Flush();
     }
 }
 

@@ -68,9 +68,11 @@ struct ScaledCanvas : ::testing::Test {
     ScaledCanvas() {
         world.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
         cornerObject.AddComponent<engine::Image>();
-        corner.anchorMin = corner.anchorMax = corner.pivot = {1, 1};
-        corner.anchoredPosition = {-20, -20};
-        corner.sizeDelta = {200, 100};
+        corner.SetAnchorMin({1, 1});
+        corner.SetAnchorMax({1, 1});
+        corner.SetPivot({1, 1});
+        corner.SetAnchoredPosition({-20, -20});
+        corner.SetSizeDelta({200, 100});
         scaler.matchWidthOrHeight = 0.5f;
     }
     void Resize(int width, int height) {

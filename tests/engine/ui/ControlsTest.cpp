@@ -77,7 +77,7 @@ TEST_F(ControlsTest, SliderClampsRoundsAndNotifiesOnlyOnAChange) {
 
 TEST_F(ControlsTest, SliderFollowsADrag) {
     Slider& slider = Add<Slider>("Slider");
-    slider.GetComponent<engine::RectTransform>()->sizeDelta = {200, 20}; // x from 860 to 1060
+    slider.GetComponent<engine::RectTransform>()->SetSizeDelta({200, 20}); // x from 860 to 1060
     Input& input = world.GetSystem<Input>();
     input.QueueMousePosition({910, 540});
     input.QueueMouseButton(engine::MouseButton::Left, true);
@@ -131,9 +131,11 @@ TEST_F(ControlsTest, JoystickDirectionIsClampedToTheUnitRange) {
 TEST_F(ControlsTest, JoystickFollowsATouchDragAndRestsWhenReleased) {
     Joystick& stick = Add<Joystick>("Stick");
     auto& rect = *stick.GetComponent<engine::RectTransform>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
-    rect.anchoredPosition = {100, 100};
-    rect.sizeDelta = {200, 200}; // centre (200, 200), radius 100
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetAnchoredPosition({100, 100});
+    rect.SetSizeDelta({200, 200}); // centre (200, 200), radius 100
     engine::GameObject& knob = world.CreateObject("Knob", &stick.GetTransform());
     stick.handle = &knob.AddComponent<engine::RectTransform>();
     stick.handleRange = 0.5f;
@@ -143,7 +145,7 @@ TEST_F(ControlsTest, JoystickFollowsATouchDragAndRestsWhenReleased) {
     input.QueueTouch(3, {250, 200}, TouchPhase::Began);
     world.Step(0.02f);
     EXPECT_EQ(stick.Direction(), Vec2(0.5f, 0));
-    EXPECT_EQ(stick.handle->anchoredPosition, Vec2(25, 0));
+    EXPECT_EQ(stick.handle->GetAnchoredPosition(), Vec2(25, 0));
 
     input.QueueTouch(3, {200, -400}, TouchPhase::Moved); // far outside the pad, still dragging
     world.Step(0.02f);

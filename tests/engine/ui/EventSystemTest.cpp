@@ -2,15 +2,19 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,10 +54,11 @@ public:
 };
 const bool lensProbeRegistered = engine::RegisterComponent<LensProbe>("LensProbe");
 
-struct EventSystemTest : ::testing::Test {
+// A world with an event system, and ways to build canvases and boxes and to move the mouse.
+struct UiScene {
     engine::Runtime world;
     Input& input = world.GetSystem<Input>();
-    EventSystemTest() { world.CreateObject("EventSystem").AddComponent<engine::EventSystem>(); }
+    UiScene() { world.CreateObject("EventSystem").AddComponent<engine::EventSystem>(); }
 
     Canvas& AddCanvas(const char* name, engine::RenderMode mode = engine::RenderMode::ScreenSpaceOverlay) {
         Canvas& canvas = world.CreateObject(name).AddComponent<Canvas>();
@@ -65,14 +70,14 @@ struct EventSystemTest : ::testing::Test {
         GameObject& object = world.CreateObject(name, &parent.GetTransform());
         object.AddComponent<engine::Image>();
         auto& rect = *object.GetComponent<engine::RectTransform>();
-        rect.anchoredPosition = offset;
-        rect.sizeDelta = size;
+        rect.SetAnchoredPosition(offset);
+        rect.SetSizeDelta(size);
         return object;
     }
     engine::Text& AddLabel(const char* name, GameObject& parent, Vec2 size) {
         GameObject& object = world.CreateObject(name, &parent.GetTransform());
         engine::Text& text = object.AddComponent<engine::Text>();
-        object.GetComponent<engine::RectTransform>()->sizeDelta = size;
+        object.GetComponent<engine::RectTransform>()->SetSizeDelta(size);
         return text;
     }
     Button& AddButton(const char* name, engine::Component& parent, Vec2 offset, int& clicks) {
@@ -97,6 +102,8 @@ struct EventSystemTest : ::testing::Test {
 
     static constexpr Vec2 Centre{960, 540};
 };
+
+struct EventSystemTest : ::testing::Test, UiScene {};
 
 } // namespace
 
@@ -214,7 +221,7 @@ TEST_F(EventSystemTest, ScreenCanvasIsInFrontOfAWorldCanvasSeenThroughItsEventCa
     sign.GetTransform().SetPosition({0, 0, 5});
     int wall = 0, hud = 0;
     Button& wallButton = AddButton("WallButton", sign, {0, 0}, wall);
-    wallButton.GetComponent<engine::RectTransform>()->sizeDelta = {1, 1};
+    wallButton.GetComponent<engine::RectTransform>()->SetSizeDelta({1, 1});
     Canvas& screen = AddCanvas("Hud");
     AddButton("HudButton", screen, {0, 0}, hud);
 
@@ -346,4 +353,155 @@ TEST_F(EventSystemTest, DestroyedAndSwitchedOffCanvasesAreNotHit) {
     world.Step(0.02f);
     EXPECT_EQ(Names(engine::EventSystem::Current(world)->RaycastAll(Centre)),
               (std::vector<std::string>{"KeptBox"}));
+}
+
+namespace {
+
+// A still mouse over two screen boxes (Front in front of Back) and, through the main camera, over a box on
+// a world canvas; each case changes one thing the hit is made of.
+struct StillPointer : UiScene {
+    Canvas& screen = AddCanvas("Screen");
+    engine::CanvasScaler& scaler = screen.GetGameObject().AddComponent<engine::CanvasScaler>();
+    Canvas& under = AddCanvas("Under");
+    GameObject& back = Target(AddBox("Back", screen, {-500, 0}, {400, 400}));
+    GameObject& front = Target(AddBox("Front", screen, {-500, 0}));
+    GameObject& other = Target(AddBox("Other", under, {-500, 0}));
+    GameObject& camera = world.CreateObject("Camera");
+    Canvas& sign = AddCanvas("Sign", engine::RenderMode::WorldSpace);
+    GameObject& signBox = Target(AddBox("SignBox", sign, {0, 0}, {4, 4}));
+
+    static constexpr Vec2 OverFront = Centre + Vec2(-470, 0);
+    static constexpr Vec2 OverSign = Centre;
+
+    StillPointer() {
+        scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ConstantPixelSize;
+        under.sortingOrder = -1;
+        camera.SetTag(engine::UiSystem::MainCameraTag);
+        sign.GetTransform().SetPosition({0, 0, 5});
+    }
+    GameObject& Target(GameObject& box) {
+        box.AddComponent<PointerProbe>();
+        return box;
+    }
+    std::string Hovered() {
+        for (GameObject* box : {&back, &front, &other, &signBox})
+            if (box->IsAlive() &&
+                world.GetSystem<engine::UiSystem>().PointerStateOf(*box) == engine::PointerOver::Hovered)
+                return box->GetName();
+        for (GameObject* box : world.FindGameObjectsWithTag("Late"))
+            if (world.GetSystem<engine::UiSystem>().PointerStateOf(*box) == engine::PointerOver::Hovered)
+                return box->GetName();
+        return "";
+    }
+};
+
+} // namespace
+
+TEST(StillPointerTest, TheHitFollowsEveryChangeOfWhatIsUnderAStillMouse) {
+    struct Case {
+        const char* change;
+        Vec2 point;
+        const char* before;
+        std::function<void(StillPointer&)> apply;
+        const char* after;
+    };
+    using engine::RectTransform;
+    const Case cases[] = {
+        {"the mouse moved", StillPointer::OverFront, "Front",
+         [](StillPointer& t) { t.MouseTo(StillPointer::OverFront + Vec2(150, 0)); }, "Back"},
+        {"a box moved by its field", StillPointer::OverFront, "Front",
+         [](StillPointer& t) {
+             t.front.GetComponent<RectTransform>()->SetAnchoredPosition({0, 0});
+         },
+         "Back"},
+        {"a box's size written through the field table", StillPointer::OverFront, "Front",
+         [](StillPointer& t) {
+             RectTransform& rect = *t.front.GetComponent<RectTransform>();
+             *engine::FindField<Vec2>(rect, rect.GetType(), "sizeDelta") = {10, 10};
+         },
+         "Back"},
+        {"a graphic no longer a ray target", StillPointer::OverFront, "Front",
+         [](StillPointer& t) { t.front.GetComponent<engine::Image>()->raycastTarget = false; }, "Back"},
+        {"a graphic a ray target again", StillPointer::OverFront, "Front",
+         [](StillPointer& t) {
+             t.front.GetComponent<engine::Image>()->raycastTarget = false;
+             t.world.Step(0.02f);
+             t.front.GetComponent<engine::Image>()->raycastTarget = true;
+         },
+         "Front"},
+        {"a graphic switched off", StillPointer::OverFront, "Front",
+         [](StillPointer& t) { t.front.GetComponent<engine::Image>()->SetEnabled(false); }, "Back"},
+        {"a box switched off", StillPointer::OverFront, "Front",
+         [](StillPointer& t) { t.front.SetActive(false); }, "Back"},
+        {"a box destroyed", StillPointer::OverFront, "Front",
+         [](StillPointer& t) { t.world.Destroy(t.front); }, "Back"},
+        {"a box put under a switched-off object", StillPointer::OverFront, "Front",
+         [](StillPointer& t) {
+             GameObject& shelf = t.world.CreateObject("Shelf", &t.screen.GetTransform());
+             shelf.SetActive(false);
+             t.world.Step(0.02f);
+             t.front.GetTransform().SetParent(&shelf.GetTransform());
+         },
+         "Back"},
+        {"a new box in front", StillPointer::OverFront, "Front",
+         [](StillPointer& t) {
+             t.Target(t.AddBox("Newer", t.screen, {-500, 0})).SetTag("Late");
+         },
+         "Newer"},
+        {"a canvas's sorting order", StillPointer::OverFront, "Front",
+         [](StillPointer& t) { t.under.sortingOrder = 5; }, "Other"},
+        {"a canvas switched off", StillPointer::OverFront, "Front",
+         [](StillPointer& t) { t.screen.SetEnabled(false); }, "Other"},
+        {"the canvas scale", StillPointer::OverFront, "Front",
+         [](StillPointer& t) { t.scaler.scaleFactor = 0.5f; }, "Other"},
+        {"the screen size", StillPointer::OverFront, "Front",
+         [](StillPointer& t) {
+             t.world.App().screenWidth = 800;
+             t.world.App().screenHeight = 600;
+         },
+         ""},
+        {"the camera turned", StillPointer::OverSign, "SignBox",
+         [](StillPointer& t) {
+             t.camera.GetTransform().SetRotation(engine::math::Euler({0, 90, 0}));
+         },
+         ""},
+        {"the world canvas moved", StillPointer::OverSign, "SignBox",
+         [](StillPointer& t) {
+             t.sign.GetTransform().SetPosition({50, 0, 5});
+         },
+         ""},
+        {"the world canvas's parent turned", StillPointer::OverSign, "SignBox",
+         [](StillPointer& t) {
+             GameObject& stand = t.world.CreateObject("Stand");
+             t.sign.GetTransform().SetParent(&stand.GetTransform());
+             t.world.Step(0.02f);
+             stand.GetTransform().SetRotation(engine::math::Euler({0, 90, 0}));
+         },
+         ""},
+        {"the world canvas seen through another camera", StillPointer::OverSign, "SignBox",
+         [](StillPointer& t) {
+             GameObject& aside = t.world.CreateObject("Aside");
+             aside.GetTransform().SetPosition({50, 0, 0});
+             t.sign.eventCamera = &aside.GetTransform();
+         },
+         ""},
+        {"another camera tagged as the main one", StillPointer::OverSign, "SignBox",
+         [](StillPointer& t) {
+             t.camera.SetTag("Untagged");
+             GameObject& aside = t.world.CreateObject("Aside");
+             aside.GetTransform().SetPosition({50, 0, 0});
+             aside.SetTag(engine::UiSystem::MainCameraTag);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        StillPointer t;
+        t.MouseTo(c.point);
+        t.world.Step(0.02f);
+        t.world.Step(0.02f);
+        EXPECT_EQ(t.Hovered(), c.before) << c.change;
+        c.apply(t);
+        t.world.Step(0.02f);
+        EXPECT_EQ(t.Hovered(), c.after) << c.change;
+    }
 }

@@ -65,7 +65,7 @@ struct PadPanel : ::testing::Test {
     template <class T>
     T& Add(const char* name, float y) {
         engine::GameObject& object = world.CreateObject(name, &canvas.GetTransform());
-        object.AddComponent<engine::RectTransform>().anchoredPosition = {0, y};
+        object.AddComponent<engine::RectTransform>().SetAnchoredPosition({0, y});
         object.AddComponent<engine::Image>();
         return object.AddComponent<T>();
     }

@@ -1,8 +1,10 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/platform/Application.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 
 #include <gtest/gtest.h>
@@ -58,11 +60,11 @@ TEST_F(RectTransformTest, ChildRectFollowsAnchorsPivotAndSize) {
     };
     for (const Case& c : cases) {
         RectTransform& rect = AddRect("E", canvasObject.GetTransform());
-        rect.anchorMin = c.anchorMin;
-        rect.anchorMax = c.anchorMax;
-        rect.pivot = c.pivot;
-        rect.anchoredPosition = c.anchoredPosition;
-        rect.sizeDelta = c.sizeDelta;
+        rect.SetAnchorMin(c.anchorMin);
+        rect.SetAnchorMax(c.anchorMax);
+        rect.SetPivot(c.pivot);
+        rect.SetAnchoredPosition(c.anchoredPosition);
+        rect.SetSizeDelta(c.sizeDelta);
         const RectTransform::Rect r = rect.GetWorldRect();
         EXPECT_EQ(r.min, c.min) << c.min.x << "," << c.min.y;
         EXPECT_EQ(r.max, c.max) << c.max.x << "," << c.max.y;
@@ -71,19 +73,20 @@ TEST_F(RectTransformTest, ChildRectFollowsAnchorsPivotAndSize) {
 
 TEST_F(RectTransformTest, NestedRectsAnchorToTheirParentAndTransformsSitOnThePivot) {
     RectTransform& panel = AddRect("Panel", canvasObject.GetTransform());
-    panel.sizeDelta = {200, 100};
-    panel.anchoredPosition = {100, 0}; // centre at (1060, 540) on 1920x1080
+    panel.SetSizeDelta({200, 100});
+    panel.SetAnchoredPosition({100, 0}); // centre at (1060, 540) on 1920x1080
     RectTransform& label = AddRect("Label", panel.GetTransform());
-    label.anchorMin = label.anchorMax = {0, 1};
-    label.pivot = {0, 1};
-    label.sizeDelta = {50, 10};
+    label.SetAnchorMin({0, 1});
+    label.SetAnchorMax({0, 1});
+    label.SetPivot({0, 1});
+    label.SetSizeDelta({50, 10});
     EXPECT_EQ(label.GetWorldRect().min, Vec2(960, 580));
     EXPECT_EQ(label.GetWorldRect().max, Vec2(1010, 590));
     EXPECT_EQ(label.GetLocalRect().min, Vec2(0, -10));
 
     world.Step(0.02f);
     EXPECT_EQ(label.GetTransform().GetPosition(), Vec3(960, 590, 0));
-    panel.anchoredPosition = {0, 0};
+    panel.SetAnchoredPosition({0, 0});
     world.Step(0.02f);
     EXPECT_EQ(panel.GetTransform().GetPosition(), Vec3(960, 540, 0));
     EXPECT_EQ(label.GetTransform().GetPosition(), Vec3(860, 590, 0));
@@ -95,8 +98,10 @@ TEST_F(RectTransformTest, NestedRectsAnchorToTheirParentAndTransformsSitOnThePiv
 
 TEST_F(RectTransformTest, ScreenPointToLocalPointIsRelativeToThePivot) {
     RectTransform& rect = AddRect("Pad", canvasObject.GetTransform());
-    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 0};
-    rect.anchoredPosition = {100, 100};
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetAnchoredPosition({100, 100});
     Vec2 local;
     ASSERT_TRUE(engine::ScreenPointToLocalPointInRectangle(rect, {130, 90}, local));
     EXPECT_EQ(local, Vec2(30, -10));
@@ -112,7 +117,7 @@ TEST_F(RectTransformTest, WorldCanvasRectLiesInTheCanvasPlane) {
     t.SetPosition({0, 2, 5});
     t.SetLocalScale({0.01f, 0.01f, 0.01f});
     RectTransform& root = *canvasObject.GetComponent<RectTransform>();
-    root.sizeDelta = {400, 200};
+    root.SetSizeDelta({400, 200});
     EXPECT_EQ(root.GetWorldRect().min, Vec2(-200, -100));
     const auto corners = root.GetWorldCorners();
     EXPECT_NEAR(corners[0].x, -2, 1e-5);
@@ -121,7 +126,7 @@ TEST_F(RectTransformTest, WorldCanvasRectLiesInTheCanvasPlane) {
     EXPECT_NEAR(corners[2].z, 5, 1e-5);
 
     RectTransform& button = AddRect("Button", t);
-    button.anchoredPosition = {100, 0};
+    button.SetAnchoredPosition({100, 0});
     world.Step(0.02f);
     const Vec3 p = button.GetTransform().GetPosition();
     EXPECT_NEAR(p.x, 1, 1e-5);
@@ -161,9 +166,11 @@ struct LaidOutTree {
     RectTransform& label = Add("Label", holder.GetTransform());
 
     LaidOutTree() {
-        panel.sizeDelta = {400, 200};
-        label.anchorMin = label.anchorMax = label.pivot = {0, 1};
-        label.sizeDelta = {50, 10};
+        panel.SetSizeDelta({400, 200});
+        label.SetAnchorMin({0, 1});
+        label.SetAnchorMax({0, 1});
+        label.SetPivot({0, 1});
+        label.SetSizeDelta({50, 10});
         world.Step(0.02f);
     }
     RectTransform& Add(const char* name, engine::Transform& parent) {
@@ -193,11 +200,23 @@ TEST(RectTransformLayout, EveryChangeThatMovesARectangleIsLaidOutByTheEndOfTheFr
     const Case cases[] = {
         {"a parent's field",
          [](LaidOutTree& t) {
-             t.panel.anchoredPosition = {120, -40};
+             t.panel.SetAnchoredPosition({120, -40});
          }},
         {"the element's own field",
          [](LaidOutTree& t) {
-             t.label.pivot = {1, 0};
+             t.label.SetPivot({1, 0});
+         }},
+        {"a parent's field written through the field table",
+         [](LaidOutTree& t) {
+             *engine::FindField<Vec2>(t.panel, t.panel.GetType(), "anchoredPosition") = {-70, 30};
+         }},
+        {"the canvas scale",
+         [](LaidOutTree& t) {
+             auto& scaler = t.canvas.GetGameObject().AddComponent<engine::CanvasScaler>();
+             scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ConstantPixelSize;
+             t.panel.SetAnchoredPosition({100, 50});
+             t.world.Step(0.02f);
+             scaler.scaleFactor = 2;
          }},
         {"the element's Transform written",
          [](LaidOutTree& t) {
@@ -216,7 +235,7 @@ TEST(RectTransformLayout, EveryChangeThatMovesARectangleIsLaidOutByTheEndOfTheFr
          [](LaidOutTree& t) {
              t.holder.SetActive(false);
              t.world.Step(0.02f);
-             t.panel.sizeDelta = {100, 50};
+             t.panel.SetSizeDelta({100, 50});
              t.world.Step(0.02f);
              t.holder.SetActive(true);
          }},
@@ -225,7 +244,7 @@ TEST(RectTransformLayout, EveryChangeThatMovesARectangleIsLaidOutByTheEndOfTheFr
              t.label.SetEnabled(false);
              t.holder.SetActive(false);
              t.world.Step(0.02f);
-             t.panel.anchoredPosition = {-300, 0};
+             t.panel.SetAnchoredPosition({-300, 0});
              t.world.Step(0.02f);
              t.holder.SetActive(true);
          }},

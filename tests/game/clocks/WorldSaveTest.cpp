@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 namespace clock_tests {
 namespace {
@@ -102,6 +104,53 @@ TEST_F(WorldSaveTest, LoadAppliesNightTimePowerAndPlayerUncheckedAndRefreshesThe
     EXPECT_EQ(clock.dayTextUI->text, "Night 2");
     EXPECT_EQ(power.power, 250.0f);
     EXPECT_EQ(player.GetPosition(), engine::Vec3(1.5f, 2, -3));
+}
+
+// The clock reads the file with its scene; what changes it before the clock's start is what the start
+// applies, as the file reads.
+TEST_F(WorldSaveTest, TheStartAppliesTheFileAsItIsAtTheStart) {
+    WorldTimer::SaveData early;
+    early.currentHour = 1;
+    early.isAM = true;
+    early.power = 10;
+    WriteSave(early);
+    const struct {
+        const char* between;
+        std::function<void(WorldTimer&)> change;
+        int hour, minute;
+        float power; // the NaN has no JSON form: written, and so read back, as 0
+    } cases[] = {
+        {"nothing", [](WorldTimer&) {}, 1, 0, 10},
+        {"a write through the folder",
+         [this](WorldTimer&) {
+             WorldTimer::SaveData later;
+             later.currentHour = 4;
+             later.currentMinute = 20;
+             later.isAM = true;
+             later.power = 30;
+             WriteSave(later);
+         },
+         4, 20, 30},
+        {"the clock's own save",
+         [this](WorldTimer& clock) {
+             power.power = std::numeric_limits<float>::quiet_NaN();
+             clock.SetTime(2, 5, true);
+         },
+         2, 5, 0},
+        {"a delete", [this](WorldTimer&) { ASSERT_TRUE(Data().Delete(WorldTimer::SaveFileName)); }, 12, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        WriteSave(early);
+        power.power = 0;
+        WorldTimer& clock = SavingClock();
+        c.change(clock);
+        Begin();
+        EXPECT_EQ(clock.CurrentHour(), c.hour);
+        EXPECT_EQ(clock.CurrentMinute(), c.minute);
+        EXPECT_EQ(power.power, c.power);
+        world.DestroyImmediate(clock.GetGameObject());
+    }
 }
 
 // Three tracked enemies against saved lists of other lengths.

@@ -81,39 +81,39 @@ TEST_F(MobileControlsTest, ALeftTouchDrivesTheFloatingJoystickFromWhereItCameDow
     Touch(1, {300, 500}, TouchPhase::Began);
     Step();
     EXPECT_TRUE(Object("TouchLayer/JoystickBackground").IsActiveSelf());
-    EXPECT_EQ(Rect("TouchLayer/JoystickBackground").anchoredPosition, Vec2(300 - 960, 500 - 540));
+    EXPECT_EQ(Rect("TouchLayer/JoystickBackground").GetAnchoredPosition(), Vec2(300 - 960, 500 - 540));
     EXPECT_EQ(Out().MoveInput, Vec2(0, 0));
 
     Touch(1, {345, 500}, TouchPhase::Moved);
     Step();
     EXPECT_NEAR(Out().MoveInput.x, 0.5f, 1e-5f);
     EXPECT_NEAR(Out().MoveInput.y, 0, 1e-6f);
-    EXPECT_EQ(Rect("TouchLayer/JoystickBackground/Knob").anchoredPosition, Vec2(45, 0));
+    EXPECT_EQ(Rect("TouchLayer/JoystickBackground/Knob").GetAnchoredPosition(), Vec2(45, 0));
     Step(3);
     EXPECT_NEAR(Out().MoveInput.x, 0.5f, 1e-5f) << "kept while the finger stays down";
 
     Touch(1, {300, 900}, TouchPhase::Moved);
     Step();
     EXPECT_NEAR(glm::length(Out().MoveInput), 1, 1e-5f);
-    EXPECT_NEAR(glm::length(Rect("TouchLayer/JoystickBackground/Knob").anchoredPosition), 82, 1e-3f);
+    EXPECT_NEAR(glm::length(Rect("TouchLayer/JoystickBackground/Knob").GetAnchoredPosition()), 82, 1e-3f);
 
     Touch(1, {300, 900}, TouchPhase::Ended);
     Step();
     EXPECT_EQ(Out().MoveInput, Vec2(0, 0));
-    EXPECT_EQ(Rect("TouchLayer/JoystickBackground/Knob").anchoredPosition, Vec2(0, 0));
+    EXPECT_EQ(Rect("TouchLayer/JoystickBackground/Knob").GetAnchoredPosition(), Vec2(0, 0));
     EXPECT_FALSE(Object("TouchLayer/JoystickBackground").IsActiveSelf());
 }
 
 TEST_F(MobileControlsTest, AFixedJoystickStaysShownAndStillStartsWhereTheFingerCameDown) {
     Load(true, R"(, "_floatingJoystick": false)");
     EXPECT_TRUE(Object("TouchLayer/JoystickBackground").IsActiveSelf());
-    const Vec2 placed = Rect("TouchLayer/JoystickBackground").anchoredPosition;
+    const Vec2 placed = Rect("TouchLayer/JoystickBackground").GetAnchoredPosition();
     Touch(1, {200, 300}, TouchPhase::Began);
     Step();
     Touch(1, {200, 345}, TouchPhase::Moved);
     Step();
     EXPECT_NEAR(Out().MoveInput.y, 0.5f, 1e-5f);
-    EXPECT_EQ(Rect("TouchLayer/JoystickBackground").anchoredPosition, placed);
+    EXPECT_EQ(Rect("TouchLayer/JoystickBackground").GetAnchoredPosition(), placed);
 }
 
 TEST_F(MobileControlsTest, ARightTouchLooksFromTheEdgeOfTheZoneOn) {
