@@ -331,6 +331,7 @@ void Physics::Attach(Collider& collider) {
         onTransform[proxy->owner].push_back(proxy.get());
         collider.proxy = proxy.get();
         collider.physics = this;
+        if (collider.IsMover()) movers.push_back(proxy.get());
         proxies.push_back(std::move(proxy));
     }
     ColliderProxy& p = *collider.proxy;
@@ -356,6 +357,7 @@ void Physics::Forget(Collider& collider) {
     if (dispatchDepth > 0) freed.push_back(&collider);
     if (ColliderProxy* p = collider.proxy) {
         if (p->moved) std::erase(movedProxies, p);
+        std::erase(movers, p); // not by IsMover: a collider being destroyed is no longer its subclass
         if (auto it = onTransform.find(p->owner); it != onTransform.end()) {
             std::erase(it->second, p);
             if (it->second.empty()) onTransform.erase(it);
@@ -669,8 +671,10 @@ std::pair<Collider*, Collider*> Physics::Ordered(Collider* a, Collider* b) {
 // Into `sides`.
 void Physics::FindContactSides() {
     sides.clear();
-    for (auto& p : proxies)
-        if (p->inWorld && p->collider->IsMover() && IsLive(*p->collider)) sides.push_back(p->collider);
+    // Every mover is a side, and only a body's colliders besides: a large office has thousands of
+    // static colliders that no fixed step needs to look at.
+    for (const ColliderProxy* p : movers)
+        if (p->inWorld && IsLive(*p->collider)) sides.push_back(p->collider);
     std::erase_if(bodies, [](const Ref<Rigidbody>& b) { return !b; });
     for (const Ref<Rigidbody>& body : bodies) {
         if (!body->GetGameObject().IsActiveInHierarchy()) continue;

@@ -202,6 +202,7 @@ private:
     World& world;
     std::unique_ptr<detail::PhysicsBackend> backend;
     std::vector<std::unique_ptr<detail::ColliderProxy>> proxies;
+    std::vector<detail::ColliderProxy*> movers; // the proxies of movers, in the proxies' order
     ContactMap contacts;
     std::vector<MoveHit> moveHits;
     std::uint64_t syncedEpoch = ~std::uint64_t{0};
