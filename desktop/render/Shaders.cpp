@@ -133,12 +133,16 @@ vec3 ViewAt(vec2 uv) {
 }
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
-    float depth = texture(uDepth, vUv).r;
+    // On a depth texel's centre: an occlusion target smaller than the depth buffer puts its pixel
+    // centres on the depth texels' edges, where the nearest texel flips by rounding and the normal
+    // below with it, in bands across a far flat ceiling.
+    vec2 uv0 = (floor(vUv / uTexel) + 0.5) * uTexel;
+    float depth = texture(uDepth, uv0).r;
     if (depth >= 1.0) { outOcclusion = vec4(1.0); return; }
-    vec3 p = ViewAt(vUv);
+    vec3 p = ViewAt(uv0);
     // The normal from the neighbours on the nearer side, so that edges do not smear.
-    vec3 dx1 = ViewAt(vUv + vec2(uTexel.x, 0.0)) - p, dx2 = p - ViewAt(vUv - vec2(uTexel.x, 0.0));
-    vec3 dy1 = ViewAt(vUv + vec2(0.0, uTexel.y)) - p, dy2 = p - ViewAt(vUv - vec2(0.0, uTexel.y));
+    vec3 dx1 = ViewAt(uv0 + vec2(uTexel.x, 0.0)) - p, dx2 = p - ViewAt(uv0 - vec2(uTexel.x, 0.0));
+    vec3 dy1 = ViewAt(uv0 + vec2(0.0, uTexel.y)) - p, dy2 = p - ViewAt(uv0 - vec2(0.0, uTexel.y));
     vec3 dx = abs(dx1.z) < abs(dx2.z) ? dx1 : dx2;
     vec3 dy = abs(dy1.z) < abs(dy2.z) ? dy1 : dy2;
     vec3 n = normalize(cross(dx, dy));

@@ -188,6 +188,33 @@ TEST_F(RenderTest, AmbientOcclusionDarkensAFloorWallCornerAndLeavesAnOpenFloorAl
     EXPECT_NEAR(mean(on, openX, openY), mean(off, openX, openY), mean(off, openX, openY) * 0.04f);
 }
 
+TEST_F(RenderTest, AmbientOcclusionLeavesAFlatCeilingSeenAtAGrazingAngleAlone) {
+    // A ceiling running far ahead, with nothing near it: no part of it is in a corner. Where the
+    // occlusion read the depth between two texels its normal flipped, in dark bands across it.
+    Material("Grey", R"("color": [0.6, 0.6, 0.6])");
+    LoadScene(R"([{"name": "Camera", "tag": "MainCamera", "position": [0, 0, 0], "rotation": [-12, 0, 0],
+                   "components": [{"component": "Camera"}]},)" +
+                  Object("Ceiling", "Cube", "Grey", "[0, 2.5, 40]", "[60, 0.2, 80]") + "]",
+              R"({"ambientLight": [1, 1, 1]})");
+    world->Step(1.0f / 64);
+    // The first 25 m of it, above this row (farther, a pixel spans more than the occlusion's reach).
+    const auto* camera = world->Find("Camera")->GetComponent<engine::Camera>();
+    const int farRow = Height - 1 - static_cast<int>(camera->WorldToScreenPoint({0, 2.4f, 25}).y);
+    const auto off = Draw();
+    world->GetSystem<engine::Rendering>().SetFeatureActive("ScreenSpaceAmbientOcclusion", true);
+    const auto on = Draw();
+    int darkened = 0, ceiling = 0;
+    for (int y = 0; y < farRow; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const float lit = PixelAt(off, x, y).Luma();
+            if (lit < 0.05f) continue; // not the ceiling
+            ++ceiling;
+            if (PixelAt(on, x, y).Luma() < lit * 0.9f) ++darkened;
+        }
+    ASSERT_GT(ceiling, Width * Height / 4);
+    EXPECT_LT(darkened, ceiling / 100) << darkened << " of " << ceiling << " ceiling pixels darkened";
+}
+
 TEST_F(RenderTest, TheFullScreenPassDarkensTheCornersMoreThanTheCentre) {
     Material("Glow", R"("color": [0, 0, 0], "emission": [0.7, 0.7, 0.7])");
     LoadScene("[" + CameraAt0 + "," + Object("Wall", "Cube", "Glow", "[0, 0, 5]", "[100, 100, 1]") + "]",
