@@ -402,19 +402,28 @@ void Physics::Sync() {
     syncedEpoch = world.TransformEpoch();
 }
 
-// Every collider on `transform` or below it has moved. Only watched children can hold one.
-void Physics::TransformChanged(const Transform& transform) {
+// Calls `visit` on the proxy of every collider on `root` or below it. Only watched transforms lead to
+// one, so the walk goes down those alone.
+template <typename F>
+void Physics::ForEachProxyBelow(const Transform& root, F&& visit) {
     walk.clear();
-    walk.push_back(&transform);
+    walk.push_back(&root);
     while (!walk.empty()) {
         const Transform* t = walk.back();
         walk.pop_back();
         if (const auto it = onTransform.find(t); it != onTransform.end())
             for (ColliderProxy* p : it->second)
-                if (!std::exchange(p->moved, true)) movedProxies.push_back(p);
+                visit(*p);
         for (const Transform* child : t->Children())
             if (child->IsWatched()) walk.push_back(child);
     }
+}
+
+// Every collider on `transform` or below it has moved.
+void Physics::TransformChanged(const Transform& transform) {
+    ForEachProxyBelow(transform, [&](ColliderProxy& p) {
+        if (!std::exchange(p.moved, true)) movedProxies.push_back(&p);
+    });
 }
 
 // `moved`: a transform of the collider's chain has changed since its pose was read.
@@ -678,21 +687,12 @@ void Physics::FindContactSides() {
     std::erase_if(bodies, [](const Ref<Rigidbody>& b) { return !b; });
     for (const Ref<Rigidbody>& body : bodies) {
         if (!body->GetGameObject().IsActiveInHierarchy()) continue;
-        // The colliders below the body, by the watched transforms that lead to them (the order of the
-        // sides changes no pair: each pair is measured the same way from either side).
-        walk.clear();
-        walk.push_back(&body->GetTransform());
-        while (!walk.empty()) {
-            const Transform* t = walk.back();
-            walk.pop_back();
-            if (const auto it = onTransform.find(t); it != onTransform.end())
-                for (const ColliderProxy* p : it->second) {
-                    Collider* c = p->collider;
-                    if (!c->IsMover() && IsLive(*c) && c->GetAttachedBody() == body.Get()) sides.push_back(c);
-                }
-            for (const Transform* child : t->Children())
-                if (child->IsWatched()) walk.push_back(child);
-        }
+        // The colliders below the body (the order of the sides changes no pair: each pair is measured the
+        // same way from either side).
+        ForEachProxyBelow(body->GetTransform(), [&](const ColliderProxy& p) {
+            Collider* c = p.collider;
+            if (!c->IsMover() && IsLive(*c) && c->GetAttachedBody() == body.Get()) sides.push_back(c);
+        });
     }
 }
 

@@ -190,6 +190,8 @@ private:
                  bool nearestOnly);
     RaycastHit MakeHit(Collider& collider, Vec3 point, Vec3 normal, float distance) const;
     void UpdateProxy(detail::ColliderProxy& proxy, bool moved);
+    template <typename F>
+    void ForEachProxyBelow(const Transform& root, F&& visit);
     void TransformChanged(const Transform& transform) override;
     void RemoveFromWorld(detail::ColliderProxy& proxy);
     void FindContactSides();
