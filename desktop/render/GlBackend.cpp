@@ -281,25 +281,23 @@ void GlBackend::EnsureTargets(const Frame& frame) {
     // line where a floor meets a wall.
     const int divisor = std::clamp(h / 180, 2, 4);
     const int ow = std::max(1, w / divisor), oh = std::max(1, h / divisor);
-    if (frame.ambientOcclusion && (occlusion.width != ow || occlusion.height != oh)) {
-        occlusion = Target{};
-        occlusion.width = ow;
-        occlusion.height = oh;
-        occlusion.color = MakeTexture(GL_R8, ow, oh, GL_RED, GL_UNSIGNED_BYTE, GL_LINEAR);
-        occlusion.fbo = MakeFramebuffer();
-        glBindFramebuffer(GL_FRAMEBUFFER, occlusion.fbo.Get());
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, occlusion.color.Get(), 0);
-    }
+    if (frame.ambientOcclusion && (occlusion.width != ow || occlusion.height != oh))
+        occlusion = ColourTarget(ow, oh, GL_R8, GL_RED);
     // A scene drawn at another size than the output is graded at its own size first (Composite).
-    if ((w != frame.width || h != frame.height) && (graded.width != w || graded.height != h)) {
-        graded = Target{};
-        graded.width = w;
-        graded.height = h;
-        graded.color = MakeTexture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
-        graded.fbo = MakeFramebuffer();
-        glBindFramebuffer(GL_FRAMEBUFFER, graded.fbo.Get());
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, graded.color.Get(), 0);
-    }
+    if ((w != frame.width || h != frame.height) && (graded.width != w || graded.height != h))
+        graded = ColourTarget(w, h, GL_RGBA8, GL_RGBA);
+}
+
+// A target of one 8-bit colour texture, filtered when read.
+GlBackend::Target GlBackend::ColourTarget(int w, int h, int internalFormat, unsigned format) {
+    Target target;
+    target.width = w;
+    target.height = h;
+    target.color = MakeTexture(internalFormat, w, h, format, GL_UNSIGNED_BYTE, GL_LINEAR);
+    target.fbo = MakeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo.Get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color.Get(), 0);
+    return target;
 }
 
 void GlBackend::Draw(const Frame& frame, TextRaster& text) {

@@ -107,6 +107,7 @@ private:
     void ResolveUniforms();
     void UploadOcclusionKernel();
     void EnsureTargets(const Frame& frame);
+    static Target ColourTarget(int w, int h, int internalFormat, unsigned format); // GL enums
     void DrawScene(const Frame& frame, const Mat4& projection, TextRaster& text);
     void DrawOcclusion(const Mat4& projection);
     void Composite(const Frame& frame);
