@@ -147,11 +147,7 @@ void World::ForEachRunnable(std::uint8_t hook, F&& call) {
         if (list.version != seen) {
             // A call added or removed entries: go on after the last one reached.
             seen = list.version;
-            i = static_cast<std::size_t>(std::upper_bound(list.entries.begin(), list.entries.end(), reached,
-                                                          [](std::uint64_t n, const HookList::Entry& e) {
-                                                              return n < e.creationNumber;
-                                                          }) -
-                                         list.entries.begin());
+            i = static_cast<std::size_t>(list.After(reached) - list.entries.begin());
         }
         if (i >= list.entries.size()) break;
         const HookList::Entry entry = list.entries[i++];
@@ -178,10 +174,7 @@ void World::TrackHooks(Component& c) {
     for (std::uint8_t hook : {Component::HookFixedUpdate, Component::HookUpdate, Component::HookLateUpdate}) {
         if ((c.listed & hook) || !Runs(c, hook)) continue;
         HookList& list = hookLists[HookIndex(hook)];
-        const auto at =
-            std::upper_bound(list.entries.begin(), list.entries.end(), c.creationNumber,
-                             [](std::uint64_t n, const HookList::Entry& e) { return n < e.creationNumber; });
-        list.entries.insert(at, {c.creationNumber, &c});
+        list.entries.insert(list.After(c.creationNumber), {c.creationNumber, &c});
         ++list.version;
         c.listed |= hook;
     }

@@ -24,6 +24,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -256,7 +257,12 @@ private:
             std::uint64_t creationNumber;
             Component* component; // null once freed
         };
-        std::vector<Entry> entries;
+        std::vector<Entry> entries; // by creation number
+        // The first entry created after `creationNumber`.
+        std::vector<Entry>::iterator After(std::uint64_t creationNumber) {
+            return std::upper_bound(entries.begin(), entries.end(), creationNumber,
+                                    [](std::uint64_t n, const Entry& e) { return n < e.creationNumber; });
+        }
         std::uint64_t version = 0; // moves on with every insertion or removal: a walk in progress relocates
         int walks = 0;             // walks in progress
         bool stale = false;        // an entry may no longer run the hook
